@@ -1,0 +1,25 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+#include "platform/engine/component.h"
+
+namespace bv::detail {
+
+void ReportHookException(Component& component, std::string_view hook, std::string_view what);
+
+/// Runs one hook of a component; an exception ends that call only, is logged with the
+/// component and hook, and goes to the engine's error handler (the crash reporter).
+template <typename F>
+void CallHook(Component& component, std::string_view hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportHookException(component, hook, e.what());
+  } catch (...) {
+    ReportHookException(component, hook, "unknown exception");
+  }
+}
+
+}  // namespace bv::detail
