@@ -27,7 +27,9 @@ class GameConfig {
   bool GetBool(std::string_view key, bool fallback = false) const;
   /// The raw value, or null when absent.
   const nlohmann::json& Get(std::string_view key) const;
-  void Set(std::string_view key, nlohmann::json value) { values_[std::string(key)] = std::move(value); }
+  void Set(std::string_view key, nlohmann::json value) {
+    values_[std::string(key)] = std::move(value);
+  }
 
   /// Folder of the game's content files (content/), for files the config names relatively.
   const std::filesystem::path& contentDir() const { return contentDir_; }

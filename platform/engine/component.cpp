@@ -14,7 +14,9 @@ Component::~Component() {
   }
 }
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) {
@@ -76,7 +78,8 @@ bool Component::IsSequenceRunning(std::string_view name) const {
 void Component::Invoke(std::string method, double gameSeconds) {
   const Operation* op = engine().operations().Find(TypeName(), method);
   if (op == nullptr || op->kind != ArgKind::None) {
-    LogError("engine", "delayed call of unknown operation " + std::string(TypeName()) + "." + method);
+    LogError("engine",
+             "delayed call of unknown operation " + std::string(TypeName()) + "." + method);
     return;
   }
   auto call = op->call;

@@ -190,9 +190,13 @@ void Engine::FreeGraveyard() {
 
 // ---------------------------------------------------------------- registration
 
-void Engine::RegisterObject(GameObject& object) { objects_[object.id()] = &object; }
+void Engine::RegisterObject(GameObject& object) {
+  objects_[object.id()] = &object;
+}
 
-void Engine::UnregisterObject(GameObject& object) { objects_.erase(object.id()); }
+void Engine::UnregisterObject(GameObject& object) {
+  objects_.erase(object.id());
+}
 
 void Engine::RegisterComponent(Component& component) {
   components_[component.id()] = &component;
@@ -236,8 +240,8 @@ void Engine::OnComponentDisabled(Component& component) {
 }
 
 SequenceRunner* Engine::AddSequence(Component& owner, std::string name, Task task) {
-  sequences_.push_back(std::make_unique<SequenceRunner>(*this, owner, std::move(name),
-                                                        std::move(task)));
+  sequences_.push_back(
+      std::make_unique<SequenceRunner>(*this, owner, std::move(name), std::move(task)));
   SequenceRunner* runner = sequences_.back().get();
   owner.sequences_.push_back(runner);
   runner->RunFirstSteps();
@@ -264,7 +268,9 @@ void Engine::KillSequencesOf(Component& component) {
   }
 }
 
-void Engine::KillDelayedCallsOf(Component& component) { component.CancelAllInvokes(); }
+void Engine::KillDelayedCallsOf(Component& component) {
+  component.CancelAllInvokes();
+}
 
 std::size_t Engine::LiveComponentCount() const {
   return static_cast<std::size_t>(
@@ -290,7 +296,9 @@ void Engine::AddSceneLoadedHook(std::function<void(Scene&)> hook) {
 
 // ---------------------------------------------------------------- objects
 
-GameObject& Engine::CreateObject(std::string name) { return active_->CreateRoot(std::move(name)); }
+GameObject& Engine::CreateObject(std::string name) {
+  return active_->CreateRoot(std::move(name));
+}
 
 void Engine::Destroy(GameObject& object) {
   if (object.pendingDestroy_) {
@@ -307,7 +315,9 @@ void Engine::Destroy(Component& component) {
   pendingComponentDestroy_.push_back(component.id());
 }
 
-void Engine::DestroyImmediate(GameObject& object) { DestroyNow(object); }
+void Engine::DestroyImmediate(GameObject& object) {
+  DestroyNow(object);
+}
 
 void Engine::FlushDestroyed() {
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {

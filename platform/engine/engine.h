@@ -222,10 +222,4 @@ class Engine {
   double startClock_;
 };
 
-/// Declares a component's registered type name (its class name).
-#define BV_COMPONENT(Type)                                     \
- public:                                                       \
-  static constexpr std::string_view kTypeName = #Type;         \
-  std::string_view TypeName() const override { return kTypeName; }
-
 }  // namespace bv

@@ -241,8 +241,8 @@ glm::mat4 GameObject::WorldMatrix() const {
 }
 
 glm::vec3 GameObject::WorldPosition() const {
-  return parent_ == nullptr ? local_.position : glm::vec3(parent_->WorldMatrix() *
-                                                          glm::vec4(local_.position, 1.0F));
+  return parent_ == nullptr ? local_.position
+                            : glm::vec3(parent_->WorldMatrix() * glm::vec4(local_.position, 1.0F));
 }
 
 glm::quat GameObject::WorldRotation() const {

@@ -52,6 +52,8 @@ LogSink SetLogSink(LogSink sink) {
   return previous;
 }
 
-void SetMinimumLogLevel(LogLevel level) { Config().minimum = level; }
+void SetMinimumLogLevel(LogLevel level) {
+  Config().minimum = level;
+}
 
 }  // namespace bv

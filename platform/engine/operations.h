@@ -54,18 +54,14 @@ class OperationRegistry {
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)(const std::string&)) {
     Add(std::move(type), std::move(method), ArgKind::String, false,
-        [fn](Component& c, const OpArg& a) {
-          (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-        });
+        [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
   }
   /// A sequence with no argument; calling it starts the sequence named `method`.
   template <typename T>
   void RegisterSequence(std::string type, std::string method, Task (T::*fn)()) {
     std::string name = method;
     Add(std::move(type), std::move(method), ArgKind::None, true,
-        [fn, name](Component& c, const OpArg&) {
-          StartOn(c, name, (static_cast<T&>(c).*fn)());
-        });
+        [fn, name](Component& c, const OpArg&) { StartOn(c, name, (static_cast<T&>(c).*fn)()); });
   }
   /// A result sequence taking a bool (the reward dispatch passes the ad's outcome).
   template <typename T>
@@ -90,7 +86,7 @@ class OperationRegistry {
   void Add(std::string type, std::string method, ArgKind kind, bool isSequence,
            std::function<void(Component&, const OpArg&)> call);
 
-    // Keyed by "Type.Method".
+  // Keyed by "Type.Method".
   std::map<std::string, Operation, std::less<>> operations_;
 };
 

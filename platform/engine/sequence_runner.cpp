@@ -114,9 +114,9 @@ void SequenceRunner::Stop() {
 void SequenceRunner::Fail(const std::string& what) {
   failed_ = true;
   stopRequested_ = true;
-  const std::string owner =
-      owner_ != nullptr ? std::string(owner_->TypeName()) + " on '" + owner_->gameObject().name() + "'"
-                        : std::string("a destroyed component");
+  const std::string owner = owner_ != nullptr ? std::string(owner_->TypeName()) + " on '" +
+                                                    owner_->gameObject().name() + "'"
+                                              : std::string("a destroyed component");
   LogError("engine", "sequence " + name_ + " of " + owner + " ended by an exception: " + what);
 }
 

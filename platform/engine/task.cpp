@@ -31,14 +31,20 @@ void Task::promise_type::unhandled_exception() noexcept {
   }
 }
 
-WaitAwaiter WaitSeconds(double gameSeconds) { return WaitAwaiter{WaitGameFor{gameSeconds}}; }
-WaitAwaiter WaitRealSeconds(double realSeconds) { return WaitAwaiter{WaitRealFor{realSeconds}}; }
+WaitAwaiter WaitSeconds(double gameSeconds) {
+  return WaitAwaiter{WaitGameFor{gameSeconds}};
+}
+WaitAwaiter WaitRealSeconds(double realSeconds) {
+  return WaitAwaiter{WaitRealFor{realSeconds}};
+}
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return WaitAwaiter{WaitCondition{std::move(condition)}};
 }
 WaitAwaiter WaitWhile(std::function<bool()> condition) {
   return WaitAwaiter{WaitCondition{[c = std::move(condition)] { return !c(); }}};
 }
-WaitAwaiter NextFrame() { return WaitAwaiter{WaitNextFrame{}}; }
+WaitAwaiter NextFrame() {
+  return WaitAwaiter{WaitNextFrame{}};
+}
 
 }  // namespace bv

@@ -1,0 +1,164 @@
+#include <limits>
+
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+
+namespace bv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Marker : public Component {
+  BV_COMPONENT(Marker)
+
+ public:
+  int value = 0;
+  void SetValue(int v) { value = v; }
+  void Bump() { ++value; }
+  void Named(const std::string& s) { text = s; }
+  void Scale(float f) { factor = f; }
+  std::string text;
+  float factor = 0.0F;
+};
+
+struct Loader : Component {
+  BV_COMPONENT(Loader)
+  std::string* seenAfterRequest = nullptr;
+  void Update() override {
+    if (seenAfterRequest->empty()) {
+      engine().LoadScene("Second");
+      *seenAfterRequest = engine().activeSceneName();
+    }
+  }
+};
+
+class Scenes : public EngineFixture {
+ protected:
+  void SetUp() override {
+    engine.RegisterScene("First", [](Scene& s) {
+      GameObject& root = s.CreateRoot("Root");
+      root.AddChild("Panel").AddChild("Button").SetTag("Clickable");
+      root.AddChild("Hidden").SetActive(false);
+      root.FindChild("Hidden")->SetTag("Clickable");
+      root.AddComponent<Marker>();
+    });
+    engine.RegisterScene("Second", [](Scene& s) { s.CreateRoot("Other"); });
+    engine.RegisterResource("Crate", [](GameObject& root) {
+      root.AddChild("Lid");
+      root.AddComponent<Marker>().value = 5;
+    });
+  }
+};
+
+TEST_F(Scenes, LoadHappensAtTheEndOfTheFrameAndPersistentObjectsStay) {
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  GameObject& keeper = engine.CreateObject("Keeper");
+  keeper.AddComponent<Probe>(log, "k");
+  engine.DontDestroyOnLoad(keeper);
+
+  std::string seen;
+  engine.FindPath("Root")->AddComponent<Loader>().seenAfterRequest = &seen;
+  Frames(1);
+  EXPECT_EQ(seen, "First") << "the old scene runs to the end of the frame";
+  EXPECT_EQ(engine.activeSceneName(), "Second");
+  EXPECT_EQ(engine.FindPath("Root"), nullptr);
+  EXPECT_NE(engine.FindPath("Other"), nullptr);
+  EXPECT_EQ(engine.FindPath("Keeper"), &keeper);
+  EXPECT_THAT(log, ElementsAre("k:Awake", "k:OnEnable", "k:Start")) << "the keeper saw no disable";
+}
+
+TEST_F(Scenes, UnknownSceneOrResourceIsRefusedAndTheSceneStays) {
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  std::vector<std::string> errors;
+  auto previous = SetLogSink([&errors](LogLevel level, std::string_view, std::string_view m) {
+    if (level == LogLevel::Error)
+      errors.emplace_back(m);
+  });
+  EXPECT_FALSE(engine.LoadScene("Nowhere"));
+  EXPECT_EQ(engine.Instantiate("NoSuchThing"), nullptr);
+  SetLogSink(std::move(previous));
+  Frames(1);
+  EXPECT_EQ(engine.activeSceneName(), "First");
+  ASSERT_EQ(errors.size(), 2U);
+  EXPECT_THAT(errors[0], ::testing::HasSubstr("Nowhere"));
+  EXPECT_THAT(errors[1], ::testing::HasSubstr("NoSuchThing"));
+}
+
+TEST_F(Scenes, PathsTagsAndTypeLookups) {
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  EXPECT_NE(engine.FindPath("Root/Panel/Button"), nullptr);
+  EXPECT_EQ(engine.FindPath("**/Button"), engine.FindPath("Root/Panel/Button"));
+  EXPECT_EQ(engine.FindPath("**/Panel/Button"), engine.FindPath("Root/Panel/Button"));
+  EXPECT_EQ(engine.FindPath("Panel/Button"), nullptr) << "plain paths start at a root";
+  EXPECT_EQ(engine.FindAllWithTag("Clickable", true).size(), 2U);
+  EXPECT_EQ(engine.FindAllWithTag("Clickable", false).size(), 1U);
+  EXPECT_EQ(engine.FindWithTag("Clickable")->name(), "Button");
+  EXPECT_EQ(engine.FindPath("**/Button")->Path(), "Root/Panel/Button");
+  EXPECT_NE(engine.FindFirstActive<Marker>(), nullptr);
+  EXPECT_EQ(engine.FindFirstActive("Marker"), engine.FindFirstActive<Marker>());
+  engine.FindPath("Root")->SetActive(false);
+  EXPECT_EQ(engine.FindFirstActive("Marker"), nullptr);
+}
+
+TEST_F(Scenes, ResourcesAreBuiltWholeThenWokenUnderTheirParent) {
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  GameObject* panel = engine.FindPath("Root/Panel");
+  GameObject* crate = engine.Instantiate("Crate", panel, glm::vec3(1, 2, 3));
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->Path(), "Root/Panel/Crate");
+  EXPECT_NE(crate->FindChild("Lid"), nullptr);
+  EXPECT_EQ(crate->GetComponent<Marker>()->value, 5);
+  EXPECT_TRUE(crate->GetComponent<Marker>()->isActiveAndEnabled());
+  EXPECT_FLOAT_EQ(crate->WorldPosition().y, 2.0F);
+}
+
+TEST_F(Scenes, BoundOperationsCallByNameWithTheirArgument) {
+  OperationRegistry& ops = engine.operations();
+  ops.Register<Marker>("Marker", "SetValue", &Marker::SetValue);
+  ops.Register<Marker>("Marker", "Bump", &Marker::Bump);
+  ops.Register<Marker>("Marker", "Named", &Marker::Named);
+  ops.Register<Marker>("Marker", "Scale", &Marker::Scale);
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  auto* m = engine.FindFirstActive<Marker>();
+  std::string error;
+  EXPECT_TRUE(ops.Call(*m, "SetValue", OpArg{4}, &error));
+  EXPECT_TRUE(ops.Call(*m, "Bump", OpArg{}, &error));
+  EXPECT_TRUE(ops.Call(*m, "Scale", OpArg{2}, &error)) << "an int fits a float argument";
+  EXPECT_TRUE(ops.Call(*m, "Named", OpArg{std::string("x")}, &error));
+  EXPECT_EQ(m->value, 5);
+  EXPECT_FLOAT_EQ(m->factor, 2.0F);
+  EXPECT_EQ(m->text, "x");
+  EXPECT_FALSE(ops.Call(*m, "Named", OpArg{3}, &error));
+  EXPECT_EQ(error, "Marker.Named takes string");
+  EXPECT_FALSE(ops.Call(*m, "Missing", OpArg{}, &error));
+  EXPECT_EQ(error, "no operation 'Missing' on Marker");
+}
+
+TEST_F(Scenes, PhysicsStepsFollowGameTimeAndDropAfterLongGaps) {
+  int steps = 0;
+  engine.AddPhysicsHook([&steps](double dt) {
+    EXPECT_DOUBLE_EQ(dt, 0.02);
+    ++steps;
+  });
+  RealSeconds(1.0);
+  EXPECT_EQ(steps, 50);
+  engine.SetTimeScale(1e-4);
+  RealSeconds(10.0);
+  EXPECT_EQ(steps, 50) << "a paused game all but freezes physics";
+  engine.SetTimeScale(1.0);
+  steps = 0;
+  Frames(1, 30.0);  // a resume after the phone slept
+  EXPECT_LE(steps, Engine::kMaxPhysicsStepsPerFrame);
+}
+
+TEST_F(Scenes, TimeScaleRefusesNonsense) {
+  auto quiet = SetLogSink([](LogLevel, std::string_view, std::string_view) {});
+  engine.SetTimeScale(-1.0);
+  engine.SetTimeScale(std::numeric_limits<double>::quiet_NaN());
+  SetLogSink(std::move(quiet));
+  EXPECT_EQ(engine.timeScale(), 1.0);
+}
+
+}  // namespace
+}  // namespace bv::test
