@@ -120,6 +120,10 @@ void OnTerminate() {
       reporter->ReportFatal("Terminate", what, "");
     }
   }
+  // The abort that follows is this same crash, already reported.
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    ::sigaction(kFatalSignals[i], &state.previousActions[i], nullptr);
+  }
   if (state.previousTerminate != nullptr && state.previousTerminate != &OnTerminate) {
     state.previousTerminate();
   }
