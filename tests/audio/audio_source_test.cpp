@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+
+namespace bv {
+namespace {
+
+AudioClip Tone(double seconds, int rate = 1000) {
+  AudioClip c;
+  c.sampleRate = rate;
+  c.samples.assign(static_cast<std::size_t>(seconds * rate), 0.5F);
+  return c;
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.RegisterScene("s", [](Scene&) {});
+    engine.LoadSceneNow("s");
+    audio = &InstallAudioSystem(engine);
+    audio->RegisterClip("Tick", Tone(0.5));
+    source = &engine.CreateObject("Sfx").AddComponent<AudioSource>();
+    source->clip = "Tick";
+  }
+  void Frames(int n, double dt = 0.1) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(dt);
+      engine.RunFrame();
+    }
+  }
+
+  VirtualClock clock;
+  Engine engine{clock};
+  AudioSystem* audio = nullptr;
+  AudioSource* source = nullptr;
+};
+
+TEST_F(AudioTest, OneShotEndsAfterItsLengthInRealTime) {
+  engine.SetTimeScale(0.0001);  // the game's pause does not slow sounds
+  source->Play();
+  Frames(4);
+  EXPECT_TRUE(source->isPlaying());
+  Frames(2);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, GlobalPauseHoldsPlaybackAndResumes) {
+  source->Play();
+  Frames(2);
+  audio->SetPaused(true);
+  Frames(20);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 0.2, 1e-9);
+  audio->SetPaused(false);
+  Frames(4);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, LoopKeepsPlayingUntilStopped) {
+  source->loop = true;
+  source->Play();
+  Frames(12);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_LT(source->time(), 0.5);
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, UnknownOrMissingClipPlaysNothing) {
+  source->clip = "NoSuchClip";
+  source->Play();
+  EXPECT_FALSE(source->isPlaying());
+  source->clip.clear();
+  source->Play();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(audio->RegisterClip("Empty", AudioClip{}));
+}
+
+TEST_F(AudioTest, PlayOnAwakeFollowsActivationAndDeactivationStops) {
+  GameObject& night = engine.CreateObject("MidNightAudio");
+  night.SetActive(false);
+  auto& ambience = night.AddComponent<AudioSource>();
+  ambience.clip = "Tick";
+  ambience.loop = true;
+  ambience.playOnAwake = true;
+  EXPECT_FALSE(ambience.isPlaying());
+  night.SetActive(true);
+  EXPECT_TRUE(ambience.isPlaying());
+  night.SetActive(false);
+  EXPECT_FALSE(ambience.isPlaying());
+}
+
+TEST_F(AudioTest, DestroyedSourceIsForgotten) {
+  source->Play();
+  EXPECT_EQ(audio->PlayingCount(), 1U);
+  engine.Destroy(source->gameObject());
+  Frames(2);
+  EXPECT_EQ(audio->PlayingCount(), 0U);
+}
+
+// A backend that keeps what it was given, to check the mix reaches the device.
+class CapturingBackend final : public AudioBackend {
+ public:
+  explicit CapturingBackend(std::vector<float>* out) : out_(out) {}
+  int sampleRate() const override { return 1000; }
+  void Submit(const std::vector<float>& stereo) override {
+    out_->insert(out_->end(), stereo.begin(), stereo.end());
+  }
+  void SetPaused(bool) override {}
+
+ private:
+  std::vector<float>* out_;
+};
+
+TEST_F(AudioTest, MixedSamplesFollowVolumeAndPause) {
+  std::vector<float> heard;
+  audio = &InstallAudioSystem(engine, std::make_unique<CapturingBackend>(&heard));
+  audio->RegisterClip("Tick", Tone(0.5));
+  source->volume = 0.5F;
+  source->Play();
+  Frames(1);
+  ASSERT_EQ(heard.size(), 200U);  // 0.1 s at 1000 frames/s, stereo
+  EXPECT_NEAR(heard[10], std::tanh(0.25F), 1e-4F);
+  audio->SetPaused(true);
+  Frames(3);
+  EXPECT_EQ(heard.size(), 200U);
+}
+
+}  // namespace
+}  // namespace bv
