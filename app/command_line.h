@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bv {
+
+struct CommandLine {
+  bool automation = false;
+  bool help = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> configFile;
+  std::optional<std::filesystem::path> contentDir;
+  /// Real seconds per frame of the automation driver.
+  double frameDt = 1.0 / 60.0;
+};
+
+/// Parses the arguments after the program name; on a bad argument returns nothing and
+/// sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+inline constexpr const char* kUsage =
+    "usage: brimvale [--automation] [--data-dir DIR] [--config FILE] [--frame-dt SECONDS]\n"
+    "                [--content-dir DIR]\n";
+
+}  // namespace bv

@@ -1,0 +1,71 @@
+#include "scenes/game_runtime.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "core/game_config.h"
+#include "core/game_manager.h"
+#include "platform/engine/log.h"
+#include "platform/settings/in_memory_settings_store.h"
+#include "platform/settings/sqlite_settings_store.h"
+#include "scenes/register_all.h"
+#include "scenes/scene_names.h"
+
+namespace bv {
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::filesystem::path(xdg) / "brimvale";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "brimvale";
+  }
+  return std::filesystem::path("brimvale-data");
+}
+
+std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
+  std::unique_ptr<GameRuntime> runtime(new GameRuntime(options));
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  if (ec) {
+    LogError("game",
+             "cannot create the data folder " + options.dataDir.string() + ": " + ec.message());
+  }
+
+  if (options.virtualClock) {
+    auto clock = std::make_unique<VirtualClock>();
+    runtime->virtualClock_ = clock.get();
+    runtime->clock_ = std::move(clock);
+  } else {
+    runtime->clock_ = std::make_unique<SystemClock>();
+  }
+  runtime->engine_ = std::make_unique<Engine>(*runtime->clock_);
+  Engine& engine = *runtime->engine_;
+
+  std::shared_ptr<SettingsStore> store = SqliteSettingsStore::Open(options.dataDir / "settings.db");
+  if (!store) {
+    LogError("game", "no settings store could be opened in " + options.dataDir.string() +
+                         ": this run keeps its settings in memory only");
+    store = std::make_shared<InMemorySettingsStore>();
+  }
+  engine.SetService<SettingsStore>(store);
+  auto config = std::make_shared<GameConfig>(
+      GameConfig::Load(options.contentDir / "config.json", options.configFile));
+  config->SetContentDir(options.contentDir);
+  engine.SetService<GameConfig>(config);
+
+  RegisterGame(engine);
+  return runtime;
+}
+
+GameRuntime::~GameRuntime() {
+  // Components' shutdown handlers still use the services, so the engine goes first.
+  engine_.reset();
+  GameManager::ResetSharedStateForNewRun();
+}
+
+bool GameRuntime::Start() {
+  return engine_->LoadSceneNow(kFirstSceneName);
+}
+
+}  // namespace bv

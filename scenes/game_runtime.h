@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+
+namespace bv {
+
+class GameConfig;
+class SettingsStore;
+
+struct GameOptions {
+  /// Where the settings store and the local analytics and crash files live.
+  std::filesystem::path dataDir;
+  /// Folder of the game's content (config.json, route_levels.json, …).
+  std::filesystem::path contentDir;
+  /// Overrides of configured values (the driver's --config).
+  std::optional<std::filesystem::path> configFile;
+  /// A virtual clock advanced by the caller (automation, tests) instead of the system clock.
+  bool virtualClock = false;
+};
+
+/// Everything one run of the game needs, wired together: the engine on its clock, the
+/// settings store, the configured values and the platform services, with the game's
+/// scenes, resources and operations registered. Owns them all; the engine goes first.
+class GameRuntime {
+ public:
+  /// Builds the runtime; never throws. A store that cannot be opened falls back to a
+  /// fresh one (logged) so the game still starts.
+  static std::unique_ptr<GameRuntime> Create(const GameOptions& options);
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  Engine& engine() { return *engine_; }
+  /// Null unless created with a virtual clock.
+  VirtualClock* virtualClock() { return virtualClock_; }
+  const GameOptions& options() const { return options_; }
+
+  /// Loads the first scene of the game, as a launch on a phone does.
+  bool Start();
+
+ private:
+  explicit GameRuntime(GameOptions options) : options_(std::move(options)) {}
+
+  GameOptions options_;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  std::unique_ptr<Engine> engine_;
+};
+
+/// The platform's per-user application data folder ($XDG_DATA_HOME/brimvale, else
+/// ~/.local/share/brimvale, else ./brimvale-data).
+std::filesystem::path DefaultDataDir();
+
+}  // namespace bv
