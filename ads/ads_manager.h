@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "ads/banner_ad.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/object_ref.h"
 
 namespace bv {
 
@@ -42,10 +44,10 @@ class AdsManager final : public Component {
   std::string RewardedInterstitialAdId;
   std::string RewardedInterstitialSpecialAdId;
   /// Shown during the second before an interstitial.
-  GameObject* AdMayAppearPanel = nullptr;
+  ObjectRef AdMayAppearPanel;
   std::string PrivacyPolicyLink;
   /// Shown while the game waits for a network connection; the consent scene uses it too.
-  GameObject* NoInternetPopup = nullptr;
+  ObjectRef NoInternetPopup;
 
   /// Reward key of the current rewarded-ad request; "None" while none is open.
   std::string RewardedAdFor = "None";
@@ -133,14 +135,41 @@ class AdsManager final : public Component {
   void LoadRewardedInterstitialAd();
   void LoadRewardedInterstitialSpecialAd();
 
+  // The six full-screen units share one loader, one retry rule and one set of event handlers.
+  static AdFormat FormatOf(Unit unit);
+  static const char* LoaderName(Unit unit);
+  static bool IsInterstitial(Unit unit) {
+    return unit == Unit::Interstitial || unit == Unit::InterstitialSpecial;
+  }
+  const std::string& IdOf(Unit unit) const;
+  std::shared_ptr<FullScreenAd>& AdOf(Unit unit);
+  const std::shared_ptr<FullScreenAd>& AdOf(Unit unit) const;
+  int& AttemptsOf(Unit unit);
+  bool IsReady(Unit unit) const;
   void LoadUnit(Unit unit);
   void OnUnitLoaded(Unit unit, std::shared_ptr<FullScreenAd> ad, bool failed);
+  void OnAdClosed(Unit unit, const FullScreenAd* ad);
+  void OnAdFailedToShow(Unit unit, const FullScreenAd* ad);
+  /// Shows the unit's ad; false when the field is empty.
+  bool ShowUnit(Unit unit, std::function<void()> onReward);
+  void OnSdkInitialized();
+
+  struct RewardedCrumbs {
+    const char* special;
+    const char* specialShow;
+    const char* regular;
+    const char* regularShow;
+    const char* notAvailable1;
+    const char* notAvailable2;
+    const char* notAvailable3;
+  };
   void ShowRewardedFormat(bool special, Unit specialUnit, Unit regularUnit,
-                          const char* const (&crumbs)[7]);
+                          const RewardedCrumbs& crumbs);
   void AfterAd();
   void RewardedVideoAdResult(bool result);
-  void Breadcrumb(std::string_view key, std::string_view value);
+  void Breadcrumb(const char* key, const char* value);
   AdsSdk* sdk() const;
+  void BindBanners();
 
   Task InterstitialHandler(bool special);
   Task OfflineCountdownCo();
@@ -163,8 +192,13 @@ class AdsManager final : public Component {
   int ReloadRewardedInterstitialSpecialAdAttempts = 0;
 
   // Guards the handlers of a shown or loading ad against a manager that is gone.
-  std::shared_ptr<AdsManager*> self_;
+  std::shared_ptr<AdsManager*> self_ = std::make_shared<AdsManager*>(this);
   bool isPrimary_ = false;
+  bool sdkStarted_ = false;
+  bool counterStarted_ = false;
+  // An ad on screen is not destroyed by a reload of its unit: its closed or failed event
+  // must still arrive, or the caller waiting on MoveOnAfterAd would wait for ever.
+  std::shared_ptr<FullScreenAd> onScreen_;
 
   static AdsManager* instance;
 };
