@@ -665,7 +665,7 @@ Task AdsManager::OfflineCountdownCo() {
     }
     co_await WaitSeconds(1.0);
     ++currentgameplaytime;
-    if (currentgameplaytime % kGameplayTimeSaveIntervalSeconds == 0) {
+    if (++secondsSinceSave_ >= kGameplayTimeSaveIntervalSeconds) {
       // A phone may end the app without warning; a minute of play is the most we lose.
       SaveGameplayTime();
     }
@@ -681,6 +681,7 @@ void AdsManager::SaveGameplayTime() {
     return;
   }
   store->SetInt("GameplayTime", currentgameplaytime);
+  secondsSinceSave_ = 0;
 }
 
 void AdsManager::OnApplicationPause(bool paused) {

@@ -196,6 +196,7 @@ class AdsManager final : public Component {
   bool isPrimary_ = false;
   bool sdkStarted_ = false;
   bool counterStarted_ = false;
+  int secondsSinceSave_ = 0;
   // An ad on screen is not destroyed by a reload of its unit: its closed or failed event
   // must still arrive, or the caller waiting on MoveOnAfterAd would wait for ever.
   std::shared_ptr<FullScreenAd> onScreen_;
