@@ -156,6 +156,11 @@ std::vector<std::string> LocalCrashReporter::NonFatalMessages() const {
   return out;
 }
 
+std::vector<std::string> LocalCrashReporter::Breadcrumbs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {logs_.begin(), logs_.end()};
+}
+
 std::vector<CrashReport> LocalCrashReporter::Reports() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return written_;

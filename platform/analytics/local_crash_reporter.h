@@ -58,6 +58,8 @@ class LocalCrashReporter final : public CrashReporter {
   /// Messages of the non-fatal reports of this run, in order.
   std::vector<std::string> NonFatalMessages() const;
   std::vector<CrashReport> Reports() const;
+  /// The breadcrumb lines that the next report would carry, oldest first.
+  std::vector<std::string> Breadcrumbs() const;
   /// Descriptor of the reports file for the fatal-signal handler; -1 when unavailable.
   int reportsFd() const { return reports_.fd(); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
