@@ -5,6 +5,7 @@
 
 #include "core/game_config.h"
 #include "core/game_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/settings/in_memory_settings_store.h"
 #include "platform/settings/sqlite_settings_store.h"
@@ -53,6 +54,8 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
       GameConfig::Load(options.contentDir / "config.json", options.configFile));
   config->SetContentDir(options.contentDir);
   engine.SetService<GameConfig>(config);
+
+  InstallAudioSystem(engine);
 
   RegisterGame(engine);
   return runtime;

@@ -5,12 +5,14 @@
 #include "core/game_manager.h"
 #include "core/game_state_fields.h"
 #include "platform/automation/automation_driver.h"
+#include "platform/automation/ui_commands.h"
 #include "scenes/game_runtime.h"
 
 namespace bv {
 
 void WireAutomation(GameRuntime& runtime, AutomationDriver& driver) {
-  (void)runtime;
+  Engine& engine = runtime.engine();
+  AddUiCommands(driver, engine);
   driver.SetGameStateAccess(AutomationDriver::GameStateAccess{
       [] { return ReadGameStateFields(GameManager::Existing()); },
       [](const std::string& field, const nlohmann::json& value, std::string& error) {

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/settings/settings_store.h"
 
@@ -203,14 +204,16 @@ void AutomationDriver::AddCoreCommands() {
   });
   commands_.Add("state", [this](const json&) {
     const Environment& env = engine_.environment();
-    json fields{{"scene", engine_.activeSceneName()},       {"timeScale", engine_.timeScale()},
-                {"qualityLevel", env.qualityLevel},         {"sunIntensity", env.sunIntensity},
-                {"ambientColor", ToJson(env.ambientColor)}, {"skybox", env.skybox},
-                {"screenAwake", env.screenAwake},           {"audioPaused", false}};
+    const AudioSystem* audio = engine_.GetService<AudioSystem>();
+    json fields{{"scene", engine_.activeSceneName()},
+                {"timeScale", engine_.timeScale()},
+                {"qualityLevel", env.qualityLevel},
+                {"sunIntensity", env.sunIntensity},
+                {"ambientColor", ToJson(env.ambientColor)},
+                {"skybox", env.skybox},
+                {"screenAwake", env.screenAwake},
+                {"audioPaused", audio != nullptr && audio->paused()}};
     fields["gameManager"] = gameState_.read ? gameState_.read() : json(nullptr);
-    for (const auto& inspect : inspectors_) {
-      (void)inspect;  // object inspectors do not contribute to state
-    }
     return CommandReply::Ok(fields);
   });
   commands_.Add("quit", [this](const json&) {
