@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bv {
+
+/// The parts of an absolute address that the policies below look at, as libcurl's own URL
+/// parser reads them (the same parser that performs the transfer, so the check and the
+/// request cannot disagree). The scheme is in lower case.
+struct ParsedAddress {
+  std::string scheme;
+  /// Host name or address literal, without the brackets of IPv6; empty for addresses
+  /// without an authority (market:details?id=…).
+  std::string host;
+};
+
+/// Null for text that is not an absolute address with a scheme.
+std::optional<ParsedAddress> ParseAddress(std::string_view address);
+
+/// "localhost", 127.0.0.0/8 or ::1 written as literals (no name lookup).
+bool IsLoopbackHost(std::string_view host);
+
+/// The rule for every download and every redirect hop: https to any host, http only to
+/// loopback hosts (the tests' local servers).
+bool IsAllowedDownloadAddress(std::string_view address);
+
+/// Store schemes that the game may hand to the system besides https.
+inline constexpr std::string_view kDefaultStoreSchemes[] = {"market", "itms-apps"};
+
+/// The rule for addresses handed to the system's browser or store: https, a scheme of
+/// `storeSchemes`, or http to a loopback host. Everything else (file, javascript, intent,
+/// custom schemes, text with control characters) is refused.
+bool IsAllowedOpenAddress(std::string_view address,
+                          std::span<const std::string_view> storeSchemes = kDefaultStoreSchemes);
+
+}  // namespace bv
