@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,23 @@ TEST_F(StartupFlow, TheConsentSceneCarriesTheConfiguredManagers) {
   EXPECT_EQ(GameManager::Existing(), gm);
   EXPECT_EQ(AdsManager::Existing(), ads);
   EXPECT_NE(g.engine.FindPath(kNoInternet), nullptr);
+}
+
+TEST_F(StartupFlow, ASecondPressOfPlayDoesNotAskForASecondInterstitial) {
+  MarkSeen(true, true, false);
+  auto game = NewLaunch();
+  Launch& g = *game;
+  g.SettleAnalytics();
+  ASSERT_TRUE(g.RunUntilScene("WhatsNewInThisUpdate", 8.0));
+  ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/WhatsNewPanel/PlayBtnObj"); }, 6.0));
+  ASSERT_TRUE(g.Click("Canvas/WhatsNewPanel/PlayBtnObj"));
+  g.Frames(20);
+  ASSERT_TRUE(g.Click("Canvas/WhatsNewPanel/PlayBtnObj"));
+  ASSERT_TRUE(g.RunUntil([&] { return g.ads->showing().has_value(); }, 3.0));
+  ASSERT_TRUE(g.ads->CloseShowing());
+  ASSERT_TRUE(g.RunUntilScene("Loading", 3.0));
+  const auto crumbs = g.analytics.crashReporter->Breadcrumbs();
+  EXPECT_EQ(std::count(crumbs.begin(), crumbs.end(), "InterAdCrash: Started"), 1);
 }
 
 }  // namespace
