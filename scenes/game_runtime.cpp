@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "ads/ad_network_setup.h"
+#include "analytics/ad_telemetry_binding.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
+#include "platform/analytics/local_analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
+#include "platform/net/net_services.h"
 #include "platform/settings/in_memory_settings_store.h"
 #include "platform/settings/sqlite_settings_store.h"
 #include "scenes/register_all.h"
@@ -56,6 +60,10 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   engine.SetService<GameConfig>(config);
 
   InstallAudioSystem(engine);
+  InstallNetServices(engine, options.contentDir);
+  InstallLocalAnalytics(engine, options.dataDir);
+  InstallAnalyticsAdTelemetry(engine);
+  InstallSimulatedAdNetwork(engine, *config);
 
   RegisterGame(engine);
   return runtime;

@@ -4,7 +4,9 @@
 
 #include "core/game_manager.h"
 #include "core/game_state_fields.h"
+#include "platform/automation/analytics_commands.h"
 #include "platform/automation/automation_driver.h"
+#include "platform/automation/net_commands.h"
 #include "platform/automation/ui_commands.h"
 #include "scenes/game_runtime.h"
 
@@ -13,6 +15,8 @@ namespace bv {
 void WireAutomation(GameRuntime& runtime, AutomationDriver& driver) {
   Engine& engine = runtime.engine();
   AddUiCommands(driver, engine);
+  AddAnalyticsCommands(driver.commands(), engine);
+  AddNetCommands(driver.commands(), engine);
   driver.SetGameStateAccess(AutomationDriver::GameStateAccess{
       [] { return ReadGameStateFields(GameManager::Existing()); },
       [](const std::string& field, const nlohmann::json& value, std::string& error) {

@@ -1,12 +1,17 @@
 #include "scenes/register_all.h"
 
+#include "ads/ads_manager.h"
+#include "boot/boot_operations.h"
 #include "platform/engine/engine.h"
-#include "scenes/startup_scene.h"
+#include "scenes/boot_scenes.h"
 
 namespace bv {
 
 void RegisterGame(Engine& engine) {
-  RegisterStartupScene(engine);
+  OperationRegistry& operations = engine.operations();
+  RegisterAdsOperations(operations);
+  RegisterBootOperations(operations);
+  RegisterBootScenes(engine);
 }
 
 }  // namespace bv
