@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class AdOverlay {
   bool visible() const { return visible_; }
   /// The overlay's root object (persistent), or null before the first Show.
   GameObject* root() const { return root_.get(); }
+  /// Whether the game's sound was paused before the overlay paused it.
+  bool audioWasPaused() const { return audioWasPaused_; }
 
  private:
   void Build();
@@ -36,11 +39,14 @@ class AdOverlay {
   Engine* engine_;
   ObjectRef root_;
   ObjectRef countdown_;
+  ObjectRef unitLabel_;
   ObjectRef close_;
   std::function<void()> onClose_;
   bool visible_ = false;
   bool audioWasPaused_ = false;
   int lastShownSeconds_ = -1;
+  // Lets the close control's handler find out that the overlay is gone.
+  std::shared_ptr<AdOverlay*> alive_;
 };
 
 }  // namespace bv

@@ -8,6 +8,7 @@
 #include "platform/ads/ad_overlay.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/ui/input_state.h"
 
 namespace bv {
 
@@ -299,6 +300,11 @@ void SimulatedAdNetwork::BeginShow(const std::shared_ptr<SimulatedAd>& ad,
     return;
   }
   showing_ = ad;
+  if (const auto* input = engine_->GetService<InputState>()) {
+    heldCameraPresses_ = input->cameraPresses;
+    heldPausePresses_ = input->pausePresses;
+  }
+  HoldInput();
   onReward_ =
       ad->format() == AdFormat::Interstitial ? std::function<void()>() : std::move(onReward);
   rewarded_ = false;
@@ -338,6 +344,22 @@ void SimulatedAdNetwork::EndShow(bool /*closedByPlayer*/) {
   if (!ad->destroyed() && ad->OnAdFullScreenContentClosed) {
     ad->OnAdFullScreenContentClosed();
   }
+}
+
+void SimulatedAdNetwork::HoldInput() {
+  // A full-screen ad owns the screen: pedals, steering and key presses do not reach the game.
+  auto* input = engine_->GetService<InputState>();
+  if (input == nullptr) {
+    return;
+  }
+  input->throttle = 0.0F;
+  input->brake = 0.0F;
+  input->steer = 0.0F;
+  input->handbrake = false;
+  input->tilt = 0.0F;
+  input->cameraPresses = heldCameraPresses_;
+  input->pausePresses = heldPausePresses_;
+  input->touches.clear();
 }
 
 std::optional<std::string> SimulatedAdNetwork::showing() const {
@@ -456,6 +478,7 @@ void SimulatedAdNetwork::Tick() {
   }
 
   if (showing_) {
+    HoldInput();
     const double left = std::max(0.0, showEnds_ - now);
     if (overlay_) {
       overlay_->SetSecondsLeft(left);

@@ -92,6 +92,8 @@ class SimulatedAdNetwork final : public AdsSdk,
   bool CloseShowing(std::string* why = nullptr);
   /// Real seconds left of the on-screen countdown (0 when none is shown).
   double countdownLeft() const;
+  /// The overlay that shows full-screen ads, or null before the first one.
+  const AdOverlay* overlay() const { return overlay_.get(); }
 
   struct UnitStatus {
     bool loaded = false;
@@ -129,6 +131,7 @@ class SimulatedAdNetwork final : public AdsSdk,
   void BeginShow(const std::shared_ptr<SimulatedAd>& ad, std::function<void()> onReward);
   void EndShow(bool closedByPlayer);
   void GrantReward();
+  void HoldInput();
 
   Engine* engine_;
   bool mainThreadEvents_ = false;
@@ -152,6 +155,8 @@ class SimulatedAdNetwork final : public AdsSdk,
   bool rewarded_ = false;
   double showEnds_ = 0.0;
   std::unique_ptr<AdOverlay> overlay_;
+  std::uint32_t heldCameraPresses_ = 0;
+  std::uint32_t heldPausePresses_ = 0;
 };
 
 }  // namespace bv
