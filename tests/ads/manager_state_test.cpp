@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ads_fixture.h"
+#include "platform/net/network_reachability.h"
 
 namespace bv::test {
 namespace {
@@ -180,12 +181,50 @@ TEST_F(ManagerStateTest, PlayTimeIsStoredWhenTheManagerGoesAndNotAfterTheMark) {
 }
 
 TEST_F(ManagerStateTest, NoInternetStopsTheGameUntilTheNetworkIsBack) {
+  auto& reachability = engine.SetService<NetworkReachability>(
+      std::make_shared<NetworkReachability>([] { return true; }));
   AdsManager& ads = StartManager();
+  GameObject* popup = engine.FindPath("AdsManager/NoInternetPopup");
+
   // Reachable: the check ends at once and changes nothing.
   engine.SetTimeScale(0.5);
   EXPECT_FALSE(ads.StartSequence("CheckInternetConnectionCo", ads.CheckInternetConnectionCo()));
   EXPECT_DOUBLE_EQ(engine.timeScale(), 0.5);
-  EXPECT_FALSE(engine.FindPath("AdsManager/NoInternetPopup")->activeSelf());
+  EXPECT_FALSE(popup->activeSelf());
+
+  reachability.SetOverride(false);
+  std::string error;
+  ASSERT_TRUE(engine.operations().Call(ads, "CheckInternetConnectionCo", OpArg{}, &error)) << error;
+  EXPECT_EQ(engine.timeScale(), 0.0);
+  EXPECT_TRUE(popup->activeSelf());
+  const int played = ads.currentGameplayTime();
+  RealSeconds(30.0);
+  EXPECT_EQ(ads.currentGameplayTime(), played) << "a stopped game counts no play time";
+  EXPECT_TRUE(popup->activeSelf());
+
+  reachability.SetOverride(true);
+  Frames(1);
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_DOUBLE_EQ(engine.timeScale(), 0.5);
+  EXPECT_FALSE(ads.IsSequenceRunning("CheckInternetConnectionCo"));
+}
+
+TEST_F(ManagerStateTest, WithoutNetworkInterstitialsGoOnAtOnceAndRewardedAdsFail) {
+  auto& reachability = engine.SetService<NetworkReachability>(
+      std::make_shared<NetworkReachability>([] { return true; }));
+  AdsManager& ads = StartWithAdsLoaded();
+  reachability.SetOverride(false);
+  telemetry->keys.clear();
+  ads.ShowInterstitial(true);
+  EXPECT_TRUE(ads.MoveOnAfterAd());
+  EXPECT_TRUE(telemetry->keys.empty());
+  ads.ShowRewardedVideoAd(true);
+  EXPECT_FALSE(network->showing().has_value());
+  EXPECT_THAT(
+      telemetry->Values("AdCrash"),
+      ElementsAre("RewardedNotAvailable1", "RewardedNotAvailable2", "RewardedNotAvailable3"));
+  // Both were ready, so neither is reloaded.
+  EXPECT_THAT(EventsOf("RewardedAdId"), ElementsAre("load", "loaded"));
 }
 
 }  // namespace
