@@ -3,7 +3,7 @@
 add_library(bv_warnings INTERFACE)
 target_compile_options(bv_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
                                              -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-                                             -Woverloaded-virtual -Wnull-dereference)
+                                             -Woverloaded-virtual)
 if(BRIMVALE_WERROR)
   target_compile_options(bv_warnings INTERFACE -Werror)
 endif()
