@@ -1,0 +1,662 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
+
+namespace bv {
+namespace {
+
+constexpr float kShadowRange = 55.0F;
+
+GLuint MakeTexture(const RgbaImage& img, bool repeat, bool mipmaps, bool anisotropic) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               img.pixels.data());
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  // Anisotropic filtering stalls software rasterisers for seconds: hardware only.
+  if (anisotropic && mipmaps && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0F);
+  }
+  return t;
+}
+
+void SetMat4(GLint loc, const glm::mat4& m) {
+  glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetVec3(GLint loc, const glm::vec3& v) {
+  glUniform3fv(loc, 1, glm::value_ptr(v));
+}
+void SetVec4(GLint loc, const glm::vec4& v) {
+  glUniform4fv(loc, 1, glm::value_ptr(v));
+}
+
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& p : planes) {
+      p /= glm::length(glm::vec3(p));
+    }
+  }
+  bool Sphere(const glm::vec3& c, float r) const {
+    return std::all_of(planes.begin(), planes.end(),
+                       [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), c) + p.w >= -r; });
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool softwareDriver, std::string& error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(softwareDriver, error)) {
+    return nullptr;
+  }
+  return r;
+}
+
+bool GlRenderer::Init(bool softwareDriver, std::string& error) {
+  software_ = softwareDriver;
+  if (!scene_.Build("scene.vert", "scene.frag", error) ||
+      !shadow_.Build("shadow.vert", "shadow.frag", error) ||
+      !sky_.Build("sky.vert", "sky.frag", error) || !ui_.Build("ui.vert", "ui.frag", error) ||
+      !blit_.Build("blit.vert", "blit.frag", error)) {
+    return false;
+  }
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+
+  RgbaImage white{1, 1, {255, 255, 255, 255}};
+  white_ = MakeTexture(white, true, false, false);
+  placeholder_ = MakeTexture(TextureLibrary::Placeholder(), true, false, false);
+  glBindTexture(GL_TEXTURE_2D, placeholder_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  font_ = FontAtlas::LoadDefault();
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_->pixels().data());
+  font_->MarkUploaded();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [name, t] : textures_) {
+    glDeleteTextures(1, &t);
+  }
+  for (Target* t : {&sceneTarget_, &resolveTarget_}) {
+    glDeleteFramebuffers(1, &t->fbo);
+    glDeleteRenderbuffers(1, &t->depth);
+    if (t->samples > 1) {
+      glDeleteRenderbuffers(1, &t->color);
+    } else {
+      glDeleteTextures(1, &t->color);
+    }
+  }
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &placeholder_);
+  glDeleteTextures(1, &fontTexture_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) {
+    return nullptr;
+  }
+  GpuMesh& g = meshes_[mesh.get()];
+  g.lastUsed = frame_;
+  if (g.vao != 0 && g.source.lock() == mesh && g.revision == mesh->revision) {
+    return &g;
+  }
+  if (g.vao == 0) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  // Indices that point past the vertices would read out of bounds on the GPU.
+  const auto vcount = static_cast<std::uint32_t>(mesh->vertices.size());
+  if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
+                  [vcount](std::uint32_t i) { return i >= vcount; })) {
+    LogError("render", "mesh '" + mesh->name + "' has indices past its vertices; not drawn");
+    g.count = 0;
+    g.source = mesh;
+    g.revision = mesh->revision;
+    return nullptr;
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(mesh->indices.size());
+  g.source = mesh;
+  g.revision = mesh->revision;
+  return &g;
+}
+
+GLuint GlRenderer::Texture(const Engine& engine, const std::string& name) {
+  if (name.empty()) {
+    return white_;
+  }
+  TextureLibrary* lib = engine.GetService<TextureLibrary>();
+  if (lib == nullptr) {
+    lib = &ownTextures_;
+  }
+  if (lib->revision() != texturesRevision_) {
+    for (auto& [n, t] : textures_) {
+      glDeleteTextures(1, &t);
+    }
+    textures_.clear();
+    texturesRevision_ = lib->revision();
+  }
+  auto it = textures_.find(name);
+  if (it != textures_.end()) {
+    return it->second;
+  }
+  const RgbaImage* img = lib->Find(name);
+  // Finding a file may have raised the revision; keep the cache in step with it.
+  texturesRevision_ = lib->revision();
+  const GLuint t = img != nullptr ? MakeTexture(*img, true, true, !software_) : placeholder_;
+  if (img != nullptr) {
+    textures_.emplace(name, t);
+  } else {
+    textures_.emplace(name, placeholder_);
+  }
+  return t;
+}
+
+void GlRenderer::EnsureTarget(Target& t, int width, int height, int samples,
+                              bool withColorTexture) {
+  if (t.fbo != 0 && t.width == width && t.height == height && t.samples == samples) {
+    return;
+  }
+  if (t.fbo != 0) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteRenderbuffers(1, &t.depth);
+    if (t.samples > 1) {
+      glDeleteRenderbuffers(1, &t.color);
+    } else {
+      glDeleteTextures(1, &t.color);
+    }
+  }
+  t = Target{};
+  t.width = width;
+  t.height = height;
+  t.samples = samples;
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  if (samples > 1) {
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  } else {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  }
+  (void)withColorTexture;
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  if (samples > 1) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    LogError("render", "scene framebuffer " + std::to_string(width) + "x" + std::to_string(height) +
+                           " incomplete");
+  }
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+  if (shadowSize_ == size) {
+    return;
+  }
+  if (shadowFbo_ == 0) {
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowMap_);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffers(0, nullptr);
+  glReadBuffer(GL_NONE);
+  shadowSize_ = size;
+}
+
+void GlRenderer::Render(const Engine& engine, int width, int height) {
+  ++frame_;
+  stats_ = RenderStats{};
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  const auto finalFbo = static_cast<GLuint>(bound);
+  DrawScene(engine, width, height, finalFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+  glViewport(0, 0, width, height);
+  DrawUi(engine, width, height);
+  // Forget meshes nobody drew for a while (their objects are gone).
+  if (frame_ % 300 == 0) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (it->second.source.expired() || frame_ - it->second.lastUsed > 600) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint finalFbo) {
+  const Environment& env = const_cast<Engine&>(engine).environment();
+  const QualityPreset preset = QualityPresetFor(env.qualityLevel);
+
+  const Camera* camera = nullptr;
+  engine.VisitLiveComponents([&camera](Component& c) {
+    if (auto* cam = dynamic_cast<Camera*>(&c); cam != nullptr && cam->isActiveAndEnabled()) {
+      if (camera == nullptr || cam->depth > camera->depth) {
+        camera = cam;
+      }
+    }
+    return true;
+  });
+  const Light* light = engine.FindFirstActive<Light>();
+
+  glm::vec3 camPos{0.0F, 2.0F, -10.0F};
+  glm::vec3 camFwd{0.0F, 0.0F, 1.0F};
+  glm::vec3 camUp{0.0F, 1.0F, 0.0F};
+  float fov = 60.0F;
+  float nearClip = 0.3F;
+  float farClip = 1000.0F;
+  if (camera != nullptr) {
+    const GameObject& o = camera->gameObject();
+    camPos = o.WorldPosition();
+    camFwd = o.Forward();
+    camUp = o.Up();
+    fov = std::clamp(camera->fieldOfView, 1.0F, 179.0F);
+    nearClip = std::max(camera->nearClip, 0.01F);
+    farClip = std::max(camera->farClip, nearClip + 1.0F);
+  } else if (!reportedNoCamera_) {
+    reportedNoCamera_ = true;
+    LogWarning("render", "no active camera; drawing from a default view");
+  }
+  farClip = std::min(farClip, preset.drawDistance * 1.05F);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const glm::mat4 view = glm::lookAtLH(camPos, camPos + camFwd, camUp);
+  const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearClip, farClip);
+  const glm::mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
+
+  glm::vec3 sunDir = glm::normalize(glm::vec3(-0.35F, -0.8F, 0.45F));
+  glm::vec3 sunColor{1.0F, 0.96F, 0.9F};
+  bool lightShadows = true;
+  if (light != nullptr) {
+    sunDir = light->gameObject().Forward();
+    sunColor = glm::vec3(light->color);
+    lightShadows = light->shadows;
+  }
+  sunColor *= std::max(env.sunIntensity, 0.0F);
+  const glm::vec3 ambient = glm::vec3(env.ambientColor) * std::max(env.ambientIntensity, 0.0F);
+
+  const SkyLibrary* skies = engine.GetService<SkyLibrary>();
+  const SkyLook& sky = (skies != nullptr ? *skies : ownSkies_).Find(env.skybox);
+
+  // Gather what is in view.
+  items_.clear();
+  std::vector<DrawItem> transparent;
+  engine.VisitLiveComponents([&](Component& c) {
+    auto* mr = dynamic_cast<MeshRenderer*>(&c);
+    if (mr == nullptr || !mr->isActiveAndEnabled() || !mr->mesh) {
+      return true;
+    }
+    GpuMesh* gpu = Upload(mr->mesh);
+    if (gpu == nullptr) {
+      return true;
+    }
+    const glm::mat4 model = mr->gameObject().WorldMatrix();
+    const Mesh& mesh = *mr->mesh;
+    const glm::vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5F;
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(localCentre, 1.0F));
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5F * scale;
+    const float dist = glm::length(centre - camPos);
+    const float limit = mr->drawDistance > 0.0F ? std::min(mr->drawDistance, preset.drawDistance)
+                                                : preset.drawDistance;
+    if (dist - radius > limit || !frustum.Sphere(centre, radius)) {
+      ++stats_.meshesCulled;
+      return true;
+    }
+    DrawItem item{mr, gpu, model, dist};
+    if (mr->material && mr->material->transparent && mr->material->color.a < 1.0F) {
+      transparent.push_back(item);
+    } else {
+      items_.push_back(item);
+    }
+    return true;
+  });
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.distance < b.distance;  // front to back: hidden pixels are shaded once
+  });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+  // Shadow map from the sun around the camera.
+  glm::mat4 lightViewProj(1.0F);
+  const bool shadows = preset.shadowMapSize > 0 && lightShadows && env.sunIntensity > 0.05F;
+  if (shadows) {
+    EnsureShadowMap(preset.shadowMapSize);
+    glm::vec3 flat{camFwd.x, 0.0F, camFwd.z};
+    flat = glm::length(flat) > 1e-3F ? glm::normalize(flat) : glm::vec3(0, 0, 1);
+    glm::vec3 centre = camPos + flat * (kShadowRange * 0.6F);
+    const glm::vec3 up = std::abs(sunDir.y) > 0.99F ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(centre - sunDir * 200.0F, centre, up);
+    // Snap to whole texels so shadow edges do not crawl as the camera moves.
+    const float texel = 2.0F * kShadowRange / static_cast<float>(preset.shadowMapSize);
+    glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
+    const glm::vec2 snap{std::round(origin.x / texel) * texel - origin.x,
+                         std::round(origin.y / texel) * texel - origin.y};
+    lightView = glm::translate(glm::mat4(1.0F), glm::vec3(snap, 0.0F)) * lightView;
+    const glm::mat4 lightProj =
+        glm::orthoLH_NO(-kShadowRange, kShadowRange, -kShadowRange, kShadowRange, 1.0F, 400.0F);
+    lightViewProj = lightProj * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, preset.shadowMapSize, preset.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5F, 2.0F);
+    shadow_.Use();
+    SetMat4(shadow_.Uniform("uLightViewProj"), lightViewProj);
+    const Frustum lightFrustum(lightViewProj);
+    engine.VisitLiveComponents([&](Component& c) {
+      auto* mr = dynamic_cast<MeshRenderer*>(&c);
+      if (mr == nullptr || !mr->isActiveAndEnabled() || !mr->castShadows || !mr->mesh) {
+        return true;
+      }
+      GpuMesh* gpu = Upload(mr->mesh);
+      if (gpu == nullptr) {
+        return true;
+      }
+      const glm::mat4 model = mr->gameObject().WorldMatrix();
+      const Mesh& mesh = *mr->mesh;
+      const glm::vec3 centreW =
+          glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5F, 1.0F));
+      const float scale =
+          std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                    glm::length(glm::vec3(model[2]))});
+      if (!lightFrustum.Sphere(centreW,
+                               glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5F * scale)) {
+        return true;
+      }
+      SetMat4(shadow_.Uniform("uModel"), model);
+      glBindVertexArray(gpu->vao);
+      glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+      return true;
+    });
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats_.shadows = true;
+  }
+
+  // The 3-D view goes straight to the final target unless it is scaled or multisampled.
+  const int sw = std::max(
+      1, static_cast<int>(std::lround(static_cast<float>(width) * preset.resolutionScale)));
+  const int sh = std::max(
+      1, static_cast<int>(std::lround(static_cast<float>(height) * preset.resolutionScale)));
+  const int samples = preset.msaaSamples > 1 ? preset.msaaSamples : 0;
+  const bool offscreen = samples > 0 || sw != width || sh != height;
+  if (offscreen) {
+    EnsureTarget(sceneTarget_, sw, sh, samples, samples == 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+  }
+  glViewport(0, 0, offscreen ? sw : width, offscreen ? sh : height);
+  glDepthMask(GL_TRUE);
+  glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0F);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  scene_.Use();
+  SetMat4(scene_.Uniform("uViewProj"), viewProj);
+  SetMat4(scene_.Uniform("uLightViewProj"), lightViewProj);
+  SetVec3(scene_.Uniform("uSunDirection"), glm::normalize(sunDir));
+  SetVec3(scene_.Uniform("uSunColor"), sunColor);
+  SetVec3(scene_.Uniform("uAmbient"), ambient);
+  SetVec3(scene_.Uniform("uCameraPos"), camPos);
+  SetVec3(scene_.Uniform("uFogColor"), sky.horizon);
+  glUniform2f(scene_.Uniform("uFogRange"), preset.drawDistance * 0.3F, preset.drawDistance);
+  glUniform1i(scene_.Uniform("uShadowMode"), shadows ? (preset.softShadows ? 2 : 1) : 0);
+  glUniform1f(scene_.Uniform("uShadowTexel"),
+              1.0F / static_cast<float>(std::max(preset.shadowMapSize, 1)));
+  glUniform1i(scene_.Uniform("uTexture"), 0);
+  glUniform1i(scene_.Uniform("uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  static const Material kDefaultMaterial{};
+  const Material* lastMaterial = nullptr;
+  auto draw = [&](const DrawItem& item) {
+    const Material& mat = item.renderer->material ? *item.renderer->material : kDefaultMaterial;
+    SetMat4(scene_.Uniform("uModel"), item.model);
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(scene_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    if (&mat != lastMaterial) {
+      SetVec4(scene_.Uniform("uColor"), mat.color);
+      SetVec3(scene_.Uniform("uEmission"), glm::vec3(mat.emission));
+      glUniform4f(scene_.Uniform("uUvTransform"), mat.textureScale.x, mat.textureScale.y,
+                  mat.textureOffset.x, mat.textureOffset.y);
+      glUniform1i(scene_.Uniform("uUnlit"), mat.unlit ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, Texture(engine, mat.texture));
+      lastMaterial = &mat;
+    }
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, item.gpu->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshesDrawn;
+    stats_.triangles += item.gpu->count / 3;
+  };
+  for (const DrawItem& item : items_) {
+    draw(item);
+  }
+
+  // Sky after the opaque world: only uncovered pixels pay for it.
+  sky_.Use();
+  SetMat4(sky_.Uniform("uInverseViewProj"),
+          glm::inverse(proj * glm::lookAtLH(glm::vec3(0.0F), camFwd, camUp)));
+  SetVec3(sky_.Uniform("uZenith"), sky.zenith);
+  SetVec3(sky_.Uniform("uHorizon"), sky.horizon);
+  SetVec3(sky_.Uniform("uGround"), sky.ground);
+  SetVec3(sky_.Uniform("uSunDirection"), glm::normalize(sunDir));
+  glUniform1f(sky_.Uniform("uSunDisc"), sky.sunDisc * std::clamp(env.sunIntensity, 0.0F, 1.0F));
+  glUniform1f(sky_.Uniform("uStars"), sky.stars);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    scene_.Use();
+    lastMaterial = nullptr;
+    for (const DrawItem& item : transparent) {
+      draw(item);
+    }
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+
+  if (offscreen) {
+    GLuint source = sceneTarget_.fbo;
+    if (samples > 0) {
+      EnsureTarget(resolveTarget_, sw, sh, 0, true);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolveTarget_.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+  }
+}
+
+void GlRenderer::UploadFontAtlas() {
+  if (font_->dirtyTop() >= font_->dirtyBottom()) {
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int top = font_->dirtyTop();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, FontAtlas::kAtlasSize, font_->dirtyBottom() - top,
+                  GL_RED, GL_UNSIGNED_BYTE,
+                  font_->pixels().data() + static_cast<std::size_t>(top) * FontAtlas::kAtlasSize);
+  font_->MarkUploaded();
+}
+
+void GlRenderer::DrawUi(const Engine& engine, int width, int height) {
+  BuildUiDrawList(engine, glm::vec2(static_cast<float>(width), static_cast<float>(height)), *font_,
+                  uiList_);
+  if (uiList_.vertices.empty()) {
+    return;
+  }
+  UploadFontAtlas();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  ui_.Use();
+  glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(ui_.Uniform("uTexture"), 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const std::size_t bytes = uiList_.vertices.size() * sizeof(UiVertex);
+  if (bytes > uiVboCapacity_) {
+    uiVboCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiList_.vertices.data());
+  glActiveTexture(GL_TEXTURE0);
+  const GLint alphaOnly = ui_.Uniform("uAlphaOnly");
+  for (const UiBatch& b : uiList_.batches) {
+    if (b.count == 0) {
+      continue;
+    }
+    glBindTexture(GL_TEXTURE_2D, b.font ? fontTexture_ : Texture(engine, b.texture));
+    glUniform1i(alphaOnly, b.font ? 1 : 0);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    ++stats_.uiBatches;
+    stats_.uiTriangles += static_cast<int>(b.count / 3);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace bv

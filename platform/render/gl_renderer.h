@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sky.h"
+#include "platform/render/texture_library.h"
+#include "platform/render/ui_draw_list.h"
+
+namespace bv {
+
+class MeshRenderer;
+
+/// The OpenGL renderer: sun-lit, fogged, optionally shadowed meshes, the sky, then the UI.
+/// Needs a current GL 3.3 (or ES 3.0) context on the calling thread for its whole life.
+/// Sprites and textures come from the engine's TextureLibrary service and skies from its
+/// SkyLibrary service when installed, else from its own.
+class GlRenderer final : public Renderer {
+ public:
+  /// Null with the reason in `error` when the shaders do not build on this driver.
+  static std::unique_ptr<GlRenderer> Create(bool softwareDriver, std::string& error);
+  ~GlRenderer() override;
+
+  /// Draws into the framebuffer bound as GL_DRAW_FRAMEBUFFER when called (0 for the window).
+  void Render(const Engine& engine, int width, int height) override;
+  const RenderStats& stats() const override { return stats_; }
+
+  /// The font used by the UI; the renderer owns it.
+  FontAtlas& font() { return *font_; }
+
+ private:
+  GlRenderer() = default;
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    std::uint64_t revision = 0;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct DrawItem {
+    const MeshRenderer* renderer;
+    GpuMesh* gpu;
+    glm::mat4 model;
+    float distance;
+  };
+  struct Target {
+    GLuint fbo = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+  };
+
+  bool Init(bool softwareDriver, std::string& error);
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  GLuint Texture(const Engine& engine, const std::string& name);
+  void EnsureTarget(Target& t, int width, int height, int samples, bool withColorTexture);
+  void EnsureShadowMap(int size);
+  void DrawScene(const Engine& engine, int width, int height, GLuint finalFbo);
+  void DrawUi(const Engine& engine, int width, int height);
+  void UploadFontAtlas();
+
+  bool software_ = false;
+  GlProgram scene_;
+  GlProgram shadow_;
+  GlProgram sky_;
+  GlProgram ui_;
+  GlProgram blit_;
+  GLuint emptyVao_ = 0;
+  GLuint uiVao_ = 0;
+  GLuint uiVbo_ = 0;
+  std::size_t uiVboCapacity_ = 0;
+  GLuint white_ = 0;
+  GLuint placeholder_ = 0;
+  GLuint fontTexture_ = 0;
+  std::uint64_t fontRevision_ = 0;
+  GLuint shadowFbo_ = 0;
+  GLuint shadowMap_ = 0;
+  int shadowSize_ = 0;
+  Target sceneTarget_;
+  Target resolveTarget_;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<std::string, GLuint> textures_;
+  std::uint64_t texturesRevision_ = 0;
+  std::unique_ptr<FontAtlas> font_;
+  TextureLibrary ownTextures_;
+  SkyLibrary ownSkies_;
+  UiDrawList uiList_;
+  std::vector<DrawItem> items_;
+  std::uint64_t frame_ = 0;
+  bool reportedNoCamera_ = false;
+  RenderStats stats_;
+};
+
+}  // namespace bv

@@ -1,0 +1,244 @@
+#include "platform/render/shader_sources.h"
+
+#include <array>
+
+namespace bv {
+namespace {
+
+constexpr std::string_view kSceneVert = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+out vec4 vLightPos;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr std::string_view kSceneFrag = R"(#version 300 es
+precision highp float;
+precision mediump sampler2DShadow;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+in vec4 vLightPos;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadowMode;
+uniform float uShadowTexel;
+uniform int uUnlit;
+out vec4 fragColor;
+
+float SunShadow(vec3 n) {
+  if (uShadowMode == 0) {
+    return 1.0;
+  }
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+    return 1.0;
+  }
+  float slope = 1.0 - max(dot(n, -uSunDirection), 0.0);
+  p.z -= 0.0015 + 0.004 * slope;
+  if (uShadowMode == 1) {
+    return texture(uShadowMap, p);
+  }
+  float sum = 0.0;
+  for (int y = -1; y <= 1; y += 2) {
+    for (int x = -1; x <= 1; x += 2) {
+      sum += texture(uShadowMap, p + vec3(vec2(x, y) * 0.5 * uShadowTexel, 0.0));
+    }
+  }
+  return sum * 0.25;
+}
+
+void main() {
+  vec4 base = vColor * uColor * texture(uTexture, vUv);
+  vec3 lit;
+  if (uUnlit == 1) {
+    lit = base.rgb + uEmission;
+  } else {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    // A little light from below keeps faces turned away from the sun readable.
+    float bounce = 0.15 * max(-n.y, 0.0) + 0.85;
+    lit = base.rgb * (uAmbient * bounce + uSunColor * diffuse * SunShadow(n)) + uEmission;
+  }
+  float dist = length(vWorld - uCameraPos);
+  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
+}
+)";
+
+constexpr std::string_view kShadowVert = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr std::string_view kShadowFrag = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(1.0);
+}
+)";
+
+constexpr std::string_view kSkyVert = R"(#version 300 es
+precision highp float;
+uniform mat4 uInverseViewProj;
+out vec3 vDirection;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
+  vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
+  vDirection = far.xyz / far.w - near.xyz / near.w;
+  // Drawn behind everything: depth 1 passes only where nothing was drawn.
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFrag = R"(#version 300 es
+precision highp float;
+in vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform float uSunDisc;
+uniform float uStars;
+out vec4 fragColor;
+
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+void main() {
+  vec3 d = normalize(vDirection);
+  vec3 color;
+  if (d.y >= 0.0) {
+    color = mix(uHorizon, uZenith, pow(d.y, 0.6));
+  } else {
+    color = mix(uHorizon, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
+  }
+  float toSun = max(dot(d, -uSunDirection), 0.0);
+  color += uSunDisc * (vec3(1.0, 0.95, 0.8) * smoothstep(0.9990, 0.9996, toSun) +
+                       vec3(0.35, 0.3, 0.2) * pow(toSun, 64.0));
+  if (uStars > 0.0 && d.y > 0.05) {
+    vec3 cell = floor(d * 220.0);
+    float h = Hash(cell);
+    color += vec3(step(1.0 - 0.004 * uStars, h) * (0.6 + 0.4 * fract(h * 91.0)));
+  }
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+constexpr std::string_view kUiVert = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vec2 ndc = aPosition / uScreen * 2.0 - 1.0;
+  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kUiFrag = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+constexpr std::string_view kBlitVert = R"(#version 300 es
+precision highp float;
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kBlitFrag = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv);
+}
+)";
+
+constexpr std::array<ShaderSource, 10> kShaders{{
+    {"scene.vert", ShaderStage::Vertex, kSceneVert},
+    {"scene.frag", ShaderStage::Fragment, kSceneFrag},
+    {"shadow.vert", ShaderStage::Vertex, kShadowVert},
+    {"shadow.frag", ShaderStage::Fragment, kShadowFrag},
+    {"sky.vert", ShaderStage::Vertex, kSkyVert},
+    {"sky.frag", ShaderStage::Fragment, kSkyFrag},
+    {"ui.vert", ShaderStage::Vertex, kUiVert},
+    {"ui.frag", ShaderStage::Fragment, kUiFrag},
+    {"blit.vert", ShaderStage::Vertex, kBlitVert},
+    {"blit.frag", ShaderStage::Fragment, kBlitFrag},
+}};
+
+}  // namespace
+
+std::span<const ShaderSource> AllShaders() {
+  return kShaders;
+}
+
+std::string_view ShaderText(std::string_view name) {
+  for (const ShaderSource& s : kShaders) {
+    if (s.name == name) {
+      return s.text;
+    }
+  }
+  return {};
+}
+
+}  // namespace bv

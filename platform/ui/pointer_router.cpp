@@ -1,0 +1,134 @@
+#include "platform/ui/pointer_router.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_traversal.h"
+
+namespace bv {
+
+bool PointerRouter::Over(const GameObject& object, glm::vec2 screenPoint) const {
+  auto placed = PlaceInCanvas(object, screen_);
+  if (!placed) {
+    return false;
+  }
+  return placed->rect.Contains(ScreenToCanvas(*placed->canvas, screenPoint, screen_));
+}
+
+const GameObject* PointerRouter::HitTest(glm::vec2 screenPoint) const {
+  const GameObject* top = nullptr;
+  VisitUiInDrawOrder(*engine_, [&](const GameObject& o, const Canvas&) {
+    if (o.GetComponent<RectTransform>() == nullptr) {
+      return;
+    }
+    const auto* image = o.GetComponent<Image>();
+    const bool takes = (image != nullptr && image->enabled() && image->raycastTarget) ||
+                       o.GetComponent<Button>() != nullptr || o.GetComponent<Slider>() != nullptr;
+    if (takes && Over(o, screenPoint)) {
+      top = &o;
+    }
+  });
+  return top;
+}
+
+Button* PointerRouter::ButtonById(std::uint64_t id) const {
+  return id == 0 ? nullptr : dynamic_cast<Button*>(engine_->ComponentById(id));
+}
+Slider* PointerRouter::SliderById(std::uint64_t id) const {
+  return id == 0 ? nullptr : dynamic_cast<Slider*>(engine_->ComponentById(id));
+}
+
+void PointerRouter::DragSlider(Slider& slider, glm::vec2 screenPoint) const {
+  if (!slider.interactable || !slider.gameObject().activeInHierarchy()) {
+    return;
+  }
+  auto placed = PlaceInCanvas(slider.gameObject(), screen_);
+  if (!placed) {
+    return;
+  }
+  const glm::vec2 p = ScreenToCanvas(*placed->canvas, screenPoint, screen_);
+  const UiRect& r = placed->rect;
+  float f = 0.0F;
+  switch (slider.direction) {
+    case Slider::Direction::LeftToRight:
+      f = (p.x - r.min.x) / std::max(r.width(), 1e-3F);
+      break;
+    case Slider::Direction::RightToLeft:
+      f = (r.max.x - p.x) / std::max(r.width(), 1e-3F);
+      break;
+    case Slider::Direction::BottomToTop:
+      f = (p.y - r.min.y) / std::max(r.height(), 1e-3F);
+      break;
+    case Slider::Direction::TopToBottom:
+      f = (r.max.y - p.y) / std::max(r.height(), 1e-3F);
+      break;
+  }
+  slider.SetNormalizedValue(f);
+}
+
+bool PointerRouter::Down(std::int64_t pointer, glm::vec2 screenPoint) {
+  if (captures_.count(pointer) != 0) {
+    Up(pointer, screenPoint);
+  }
+  const GameObject* hit = HitTest(screenPoint);
+  if (hit == nullptr) {
+    return false;
+  }
+  Capture capture;
+  // The control is the hit object or the nearest parent that carries one (a button's label
+  // or icon sits in a child).
+  for (const GameObject* o = hit; o != nullptr; o = o->parent()) {
+    if (auto* slider = o->GetComponent<Slider>()) {
+      capture.sliderId = slider->id();
+      DragSlider(*slider, screenPoint);
+      break;
+    }
+    if (auto* button = o->GetComponent<Button>()) {
+      if (button->PointerDown()) {
+        capture.buttonId = button->id();
+      }
+      break;
+    }
+  }
+  captures_[pointer] = capture;
+  return true;
+}
+
+void PointerRouter::Move(std::int64_t pointer, glm::vec2 screenPoint) {
+  auto it = captures_.find(pointer);
+  if (it == captures_.end()) {
+    return;
+  }
+  if (Slider* slider = SliderById(it->second.sliderId)) {
+    DragSlider(*slider, screenPoint);
+  }
+}
+
+void PointerRouter::Up(std::int64_t pointer, glm::vec2 screenPoint) {
+  auto it = captures_.find(pointer);
+  if (it == captures_.end()) {
+    return;
+  }
+  const Capture capture = it->second;
+  captures_.erase(it);
+  if (Button* button = ButtonById(capture.buttonId)) {
+    button->PointerUp(Over(button->gameObject(), screenPoint));
+  }
+}
+
+void PointerRouter::CancelAll() {
+  const auto captures = captures_;
+  captures_.clear();
+  for (const auto& [pointer, capture] : captures) {
+    if (Button* button = ButtonById(capture.buttonId)) {
+      button->PointerUp(false);
+    }
+  }
+}
+
+}  // namespace bv

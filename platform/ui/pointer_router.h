@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <glm/vec2.hpp>
+
+namespace bv {
+
+class Button;
+class Engine;
+class GameObject;
+class Slider;
+
+/// Turns pointers (mouse, fingers) into presses of the UI controls. Each pointer captures
+/// the control it went down on until it goes up, so gas and steering can be held at once
+/// by two fingers. Positions are screen pixels, origin top-left.
+class PointerRouter {
+ public:
+  explicit PointerRouter(Engine& engine) : engine_(&engine) {}
+
+  void SetScreenSize(glm::vec2 pixels) { screen_ = pixels; }
+  glm::vec2 screenSize() const { return screen_; }
+
+  /// True when the pointer landed on a UI graphic (so it is not a touch on the world).
+  bool Down(std::int64_t pointer, glm::vec2 screenPoint);
+  void Move(std::int64_t pointer, glm::vec2 screenPoint);
+  void Up(std::int64_t pointer, glm::vec2 screenPoint);
+  /// Lets go of every pointer (window lost focus).
+  void CancelAll();
+
+  /// The topmost UI object under the point that takes pointers (an image with raycastTarget,
+  /// a text, a button or a slider), or null.
+  const GameObject* HitTest(glm::vec2 screenPoint) const;
+
+  std::size_t activePointers() const { return captures_.size(); }
+
+ private:
+  struct Capture {
+    std::uint64_t buttonId = 0;
+    std::uint64_t sliderId = 0;
+  };
+  Button* ButtonById(std::uint64_t id) const;
+  Slider* SliderById(std::uint64_t id) const;
+  void DragSlider(Slider& slider, glm::vec2 screenPoint) const;
+  bool Over(const GameObject& object, glm::vec2 screenPoint) const;
+
+  Engine* engine_;
+  glm::vec2 screen_{1280.0F, 720.0F};
+  std::map<std::int64_t, Capture> captures_;
+};
+
+}  // namespace bv
