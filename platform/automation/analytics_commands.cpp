@@ -20,6 +20,7 @@ void AddAnalyticsCommands(CommandRegistry& registry, Engine& engine) {
         sdk->checkResult() == DependencyStatus::Available && sdk->collectionEnabled();
     return CommandReply::Ok({{"ready", ready},
                              {"events", sdk->LoggedEvents()},
+                             {"dropped", sdk->DroppedEvents()},
                              {"crashKeys", crash->CustomKeys()},
                              {"nonFatal", crash->NonFatalMessages()}});
   });

@@ -31,12 +31,15 @@ TEST_F(AnalyticsCommand, ReportsReadinessEventsKeysAndNonFatalMessages) {
   m.LogCrashCustomKey("InterAdCrash", "Started");
   m.LogCrashCustomKey("InterAdCrash", "InInter2");
   m.LogCrashException(std::runtime_error("no ad object"));
+  m.MostPlayedLevel("advtrainingmode", "123456789");
   const CommandReply reply = Ask();
   ASSERT_TRUE(reply.ok);
   EXPECT_TRUE(reply.fields["ready"].get<bool>());
   EXPECT_EQ(reply.fields["events"],
             nlohmann::json::array(
                 {"most_played_mode_brimvalemode", "rewarded_ad_watched_for_UnlockTrainingMo"}));
+  EXPECT_EQ(reply.fields["dropped"],
+            nlohmann::json::array({"advtrainingmode_most_played_level_123456789"}));
   EXPECT_EQ(reply.fields["crashKeys"], (nlohmann::json{{"InterAdCrash", "InInter2"}}));
   EXPECT_EQ(reply.fields["nonFatal"], nlohmann::json::array({"no ad object"}));
 }
