@@ -7,6 +7,7 @@
 
 #include "ads/ad_telemetry.h"
 #include "ads/ads_platform.h"
+#include "ads/auto_ad.h"
 #include "ads/reward_dispatch.h"
 #include "core/game_config.h"
 #include "platform/engine/log.h"
@@ -737,6 +738,10 @@ void RegisterAdsOperations(OperationRegistry& registry) {
   registry.Register(type, "SaveGameplayTime", &AdsManager::SaveGameplayTime);
   registry.RegisterSequence(type, "CheckInternetConnectionCo",
                             &AdsManager::CheckInternetConnectionCo);
+
+  const std::string autoAd(AutoAd::kTypeName);
+  registry.Register(autoAd, "SetCountdownStatus", &AutoAd::SetCountdownStatus);
+  registry.Register(autoAd, "ResetAdTimer", &AutoAd::ResetAdTimer);
 }
 
 }  // namespace bv

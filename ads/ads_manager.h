@@ -204,7 +204,7 @@ class AdsManager final : public Component {
   static AdsManager* instance;
 };
 
-/// Registers the manager's public operations and sequences under the type "AdsManager".
+/// Registers the public operations and sequences of "AdsManager" and "AutoAd".
 void RegisterAdsOperations(OperationRegistry& registry);
 
 }  // namespace bv
