@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -7,7 +8,10 @@
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/png_io.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "test_scene.h"
 #include "xvfb_display.h"
 
@@ -49,10 +53,113 @@ class ScreenshotTest : public ::testing::Test {
 test::XvfbDisplay* ScreenshotTest::display_ = nullptr;
 std::unique_ptr<OffscreenFrameCapture> ScreenshotTest::capture_;
 
-TEST_F(ScreenshotTest, WritesPicture) {
-  RgbaImage img = Shot();
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const RgbaImage& img, int x, int y) {
+  const std::uint8_t* p = img.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(const RgbaImage& img, int x, int y, Rgb want, int tolerance, const char* what) {
+  const Rgb got = At(img, x, y);
+  EXPECT_TRUE(std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+              std::abs(got.b - want.b) <= tolerance)
+      << what << " at (" << x << "," << y << "): got " << got.r << "," << got.g << "," << got.b
+      << " want " << want.r << "," << want.g << "," << want.b;
+}
+
+int CountPixels(const RgbaImage& img, int x0, int y0, int x1, int y1, bool (*match)(Rgb)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      n += match(At(img, x, y)) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+TEST_F(ScreenshotTest, NoonSceneWithItsUi) {
+  const RgbaImage img = Shot();
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
   std::string error;
-  ASSERT_TRUE(WritePng(BRIMVALE_BINARY_DIR "/render_test_shot.png", img, error)) << error;
+  WritePng(BRIMVALE_BINARY_DIR "/render_noon.png", img, error);
+
+  // Sky at the top, away from the UI: a daylight blue.
+  const Rgb sky = At(img, 1000, 110);
+  EXPECT_GT(sky.b, 180);
+  EXPECT_GT(sky.b, sky.r + 40);
+  // The lit red box in the middle: red, and brighter than it would be in shade.
+  const Rgb box = At(img, 640, 400);
+  EXPECT_GT(box.r, 170);
+  EXPECT_LT(box.g, 70);
+  // Corner image anchored top-left at (20, 20), 100×60.
+  ExpectNear(img, 70, 50, {0, 0, 255}, 8, "corner image");
+  ExpectNear(img, 125, 50, At(img, 125, 140), 30, "right of the corner image is background");
+  // Half-filled bar at the bottom centre: yellow on the left half only.
+  ExpectNear(img, 540, 685, {255, 255, 0}, 8, "filled part");
+  EXPECT_LT(At(img, 760, 685).b + 0, 200);
+  EXPECT_FALSE(At(img, 760, 685).r > 240 && At(img, 760, 685).g > 240) << "unfilled part";
+  // Button anchored bottom-right.
+  ExpectNear(img, 1180, 670, {255, 255, 255}, 8, "button");
+  // The rich-text title is drawn in lime.
+  const int lime =
+      CountPixels(img, 340, 10, 940, 90, [](Rgb c) { return c.g > 200 && c.r < 90 && c.b < 90; });
+  EXPECT_GT(lime, 1500);
+}
+
+TEST_F(ScreenshotTest, MidnightIsDarkAndLampsGlow) {
+  engine.environment().skybox = "MidNight";
+  engine.environment().sunIntensity = 0.2F;
+  engine.environment().ambientColor = {0.1F, 0.1F, 0.15F, 1.0F};
+  auto* truck = engine.FindPath("Truck")->GetComponent<MeshRenderer>();
+  truck->material->emission = {1.0F, 0.9F, 0.6F, 1.0F};
+  const RgbaImage img = Shot();
+  std::string error;
+  WritePng(BRIMVALE_BINARY_DIR "/render_midnight.png", img, error);
+  const Rgb sky = At(img, 1000, 110);
+  EXPECT_LT(sky.r + sky.g + sky.b, 90);
+  const Rgb ground = At(img, 300, 600);
+  EXPECT_LT(ground.r + ground.g + ground.b, 150);
+  // The glowing material stands out of the night.
+  const Rgb lamp = At(img, 640, 400);
+  EXPECT_GT(lamp.r, 220);
+  EXPECT_GT(lamp.g, 150);
+}
+
+TEST_F(ScreenshotTest, ButtonLooksAndMissingSpriteShowAPlaceholder) {
+  auto* button = engine.FindPath("Canvas/PlayBtn")->GetComponent<Button>();
+  button->interactable = false;
+  auto* corner = engine.FindPath("Canvas/Corner")->GetComponent<Image>();
+  corner->sprite = "NoSuchSprite";
+  corner->color = glm::vec4(1.0F);
+  const RgbaImage img = Shot();
+  // Greyed and half transparent over the ground.
+  const Rgb disabled = At(img, 1180, 670);
+  EXPECT_LT(disabled.r, 215);
+  EXPECT_GT(disabled.r, 120);
+  const int magenta =
+      CountPixels(img, 20, 20, 120, 80, [](Rgb c) { return c.r > 200 && c.g < 50 && c.b > 200; });
+  EXPECT_GT(magenta, 1000) << "placeholder checker";
+  button->interactable = true;
+  button->PointerDown();
+  ExpectNear(Shot(), 1180, 670, {199, 199, 199}, 10, "pressed button is darker");
+  button->PointerUp();
+  ExpectNear(Shot(), 1180, 670, {255, 255, 255}, 8, "released");
+}
+
+TEST_F(ScreenshotTest, EveryQualityPresetDraws) {
+  for (int level = 0; level <= 5; ++level) {
+    SCOPED_TRACE(level);
+    engine.environment().qualityLevel = level;
+    const RgbaImage img = Shot();
+    const Rgb box = At(img, 640, 400);
+    EXPECT_GT(box.r, 150);
+    EXPECT_LT(box.g, 80);
+    ExpectNear(img, 70, 50, {0, 0, 255}, 8, "UI stays sharp at every preset");
+  }
 }
 
 }  // namespace

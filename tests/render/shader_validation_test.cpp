@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/shader_sources.h"
+
+extern char** environ;
+
+namespace bv {
+namespace {
+
+int RunTool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every shader must be valid GLSL ES 3.00 as the phone build compiles it.
+TEST(Shaders, EachIsValidGlslEs300) {
+  ASSERT_EQ(access(GLSLANG_VALIDATOR, X_OK), 0) << "glslangValidator missing (glslang-tools)";
+  const auto dir = std::filesystem::path(BRIMVALE_BINARY_DIR) / "shader_check";
+  std::filesystem::create_directories(dir);
+  ASSERT_FALSE(AllShaders().empty());
+  for (const ShaderSource& s : AllShaders()) {
+    SCOPED_TRACE(std::string(s.name));
+    EXPECT_EQ(s.text.substr(0, 15), "#version 300 es");
+    EXPECT_NE(s.text.find("precision "), std::string_view::npos) << "explicit precision";
+    const auto file = dir / std::string(s.name);
+    std::ofstream(file) << s.text;
+    EXPECT_EQ(RunTool({GLSLANG_VALIDATOR, file.string()}), 0);
+  }
+}
+
+TEST(Shaders, ValidatorRejectsBrokenShader) {
+  const auto file = std::filesystem::path(BRIMVALE_BINARY_DIR) / "shader_check" / "broken.frag";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "#version 300 es\nout vec4 c; void main() { c = vec4(1.0); }\n";
+  // No default float precision in a fragment shader: the phone compiler refuses it.
+  EXPECT_NE(RunTool({GLSLANG_VALIDATOR, file.string()}), 0);
+}
+
+}  // namespace
+}  // namespace bv
