@@ -215,6 +215,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(const InitializationStatu
 void SimulatedAdNetwork::LoadAd(AdFormat format, std::string_view unitId,
                                 const AdRequest& /*request*/, AdLoadCallback done) {
   const std::string name = NameOf(unitId);
+  kinds_.try_emplace(name, UnitKind::FullScreen);
   Log(name, "load");
   const SimulatedUnitSettings settings = SettingsOf(name);
   std::weak_ptr<SimulatedAdNetwork> weak = weak_from_this();
@@ -251,6 +252,10 @@ std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBannerView(std::string_vie
 void SimulatedAdNetwork::SetUnitName(std::string unitId, std::string name, UnitKind kind) {
   kinds_[name] = kind;
   names_[std::move(unitId)] = std::move(name);
+}
+
+bool SimulatedAdNetwork::KnowsUnit(std::string_view unitName) const {
+  return kinds_.contains(unitName);
 }
 
 std::string SimulatedAdNetwork::NameOf(std::string_view unitId) const {

@@ -69,6 +69,8 @@ class SimulatedAdNetwork final : public AdsSdk,
   enum class UnitKind { FullScreen, Banner };
   /// Gives a unit id the name the journal and the driver use for it.
   void SetUnitName(std::string unitId, std::string name, UnitKind kind = UnitKind::FullScreen);
+  /// Whether a unit of this name was named, or has loaded or created a view.
+  bool KnowsUnit(std::string_view unitName) const;
   /// The name of a unit id (the id itself when unnamed).
   std::string NameOf(std::string_view unitId) const;
   /// Settings by unit name; units never set use the defaults.
