@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ads/ad_overlay.h"
+#include "platform/ads/banner_face.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/ui/input_state.h"
@@ -94,6 +95,7 @@ class SimulatedBannerView final : public BannerView,
       if (net->SettingsOf(view->name_).fill) {
         view->loaded_ = true;
         net->Log(view->name_, "loaded");
+        net->RefreshFace(view->name_);
         return;
       }
       net->Log(view->name_, "loadFailed");
@@ -115,6 +117,7 @@ class SimulatedBannerView final : public BannerView,
     visible_ = false;
     if (auto network = network_.lock()) {
       network->Log(name_, "bannerDestroy");
+      network->RefreshFace(name_);
     }
   }
 
@@ -133,6 +136,7 @@ class SimulatedBannerView final : public BannerView,
     visible_ = visible;
     if (auto network = network_.lock()) {
       network->Log(name_, event);
+      network->RefreshFace(name_);
     }
   }
 
@@ -241,6 +245,10 @@ std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBannerView(std::string_vie
                                                                  AdSize size, AdPosition position) {
   const std::string name = NameOf(unitId);
   auto view = std::make_shared<SimulatedBannerView>(weak_from_this(), name, size, position);
+  if (auto previous = banners_[name].lock(); previous && !previous->destroyed()) {
+    // The unit's earlier view is still alive but no longer the one the driver reports.
+    LogWarning("ads", "banner " + name + " has a second live view; the newest is shown");
+  }
   banners_[name] = view;
   if (!kinds_.contains(name)) {
     kinds_[name] = UnitKind::Banner;
@@ -365,6 +373,23 @@ void SimulatedAdNetwork::HoldInput() {
   input->cameraPresses = heldCameraPresses_;
   input->pausePresses = heldPausePresses_;
   input->touches.clear();
+}
+
+void SimulatedAdNetwork::RefreshFace(const std::string& name) {
+  auto it = banners_.find(name);
+  auto view = it == banners_.end() ? nullptr : it->second.lock();
+  const bool shown = view && !view->destroyed() && view->visible() && view->loaded();
+  auto face = faces_.find(name);
+  if (face == faces_.end()) {
+    if (!shown) {
+      return;
+    }
+    face = faces_.emplace(name, std::make_unique<BannerFace>(*engine_, name)).first;
+  }
+  if (view) {
+    face->second->Place(view->size(), view->position());
+  }
+  face->second->SetShown(shown);
 }
 
 std::optional<std::string> SimulatedAdNetwork::showing() const {

@@ -17,6 +17,7 @@ class Engine;
 class SimulatedAd;
 class SimulatedBannerView;
 class AdOverlay;
+class BannerFace;
 
 /// How the simulated network answers one unit.
 struct SimulatedUnitSettings {
@@ -134,6 +135,7 @@ class SimulatedAdNetwork final : public AdsSdk,
   void EndShow(bool closedByPlayer);
   void GrantReward();
   void HoldInput();
+  void RefreshFace(const std::string& name);
 
   Engine* engine_;
   bool mainThreadEvents_ = false;
@@ -150,6 +152,7 @@ class SimulatedAdNetwork final : public AdsSdk,
   std::vector<SimulatedAdLogEntry> log_;
   std::vector<std::weak_ptr<SimulatedAd>> ads_;
   std::map<std::string, std::weak_ptr<SimulatedBannerView>, std::less<>> banners_;
+  std::map<std::string, std::unique_ptr<BannerFace>, std::less<>> faces_;
 
   // The ad on screen, kept alive until it closes.
   std::shared_ptr<SimulatedAd> showing_;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ads_fixture.h"
+#include "platform/ui/rect_transform.h"
 
 namespace bv::test {
 namespace {
@@ -27,6 +28,32 @@ TEST_F(BannerAdTest, ShowingASlotWithoutAViewCreatesRequestsHidesAndShowsInOneCa
   EXPECT_EQ(network->Banners()["banner1"].requests, 1);
   ads.DestroyBanner(1);
   EXPECT_FALSE(network->Banners()["banner1"].exists);
+}
+
+TEST_F(BannerAdTest, AFilledVisibleBannerIsDrawnAtItsPlaceAndSize) {
+  AdsManager& ads = StartManager();
+  ads.ShowBanner(1);
+  EXPECT_EQ(engine.FindPath("AdBanner_banner1"), nullptr) << "nothing to draw before the fill";
+  RealSeconds(0.2);
+  GameObject* face = engine.FindPath("AdBanner_banner1");
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->activeSelf());
+  const auto* rect = engine.FindPath("AdBanner_banner1/Box")->GetComponent<RectTransform>();
+  EXPECT_EQ(rect->anchorMin, glm::vec2(1.0F, 1.0F));
+  EXPECT_EQ(rect->pivot, glm::vec2(1.0F, 1.0F));
+  EXPECT_EQ(rect->sizeDelta, glm::vec2(300.0F, 250.0F));
+
+  ads.HideBanner(1);
+  EXPECT_FALSE(face->activeSelf());
+  ads.ShowBanner(1);
+  EXPECT_TRUE(face->activeSelf());
+  ads.DestroyBanner(1);
+  EXPECT_FALSE(face->activeSelf());
+  ads.ShowBanner(1);  // a new view: drawn again once it has filled
+  EXPECT_FALSE(face->activeSelf());
+  RealSeconds(0.2);
+  EXPECT_TRUE(face->activeSelf());
+  EXPECT_EQ(engine.FindPath("AdBanner_banner1"), face);
 }
 
 TEST_F(BannerAdTest, OperationsOnMissingViewsAndSlotsDoNothing) {
