@@ -86,7 +86,22 @@ void LocalCrashReporter::Log(std::string_view message) {
   }
 }
 
+bool LocalCrashReporter::Admit(bool fatal) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int& count = fatal ? fatalReports_ : nonFatalReports_;
+  ++count;
+  if (count == kMaxReportsPerRun + 1) {
+    LogWarning("crash", std::string("more than ") + std::to_string(kMaxReportsPerRun) +
+                            (fatal ? " fatal" : " non-fatal") +
+                            " reports in this run: later ones are not kept");
+  }
+  return count <= kMaxReportsPerRun;
+}
+
 void LocalCrashReporter::RecordNonFatal(std::string_view type, std::string_view message) {
+  if (!Admit(false)) {
+    return;
+  }
   CrashReport r;
   r.type = type.empty() ? std::string("NonFatal") : std::string(type);
   r.message = std::string(message);
@@ -99,8 +114,12 @@ void LocalCrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) {
 }
 
 void LocalCrashReporter::ReportUncaught(std::string_view where, std::string_view what) {
+  const bool fatal = reportsUncaughtAsFatal();
+  if (!Admit(fatal)) {
+    return;
+  }
   CrashReport r;
-  r.fatal = reportsUncaughtAsFatal();
+  r.fatal = fatal;
   r.type = "UncaughtException";
   r.message = std::string(what);
   r.where = std::string(where);

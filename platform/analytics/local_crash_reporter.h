@@ -36,6 +36,10 @@ class LocalCrashReporter final : public CrashReporter {
   static constexpr const char* kReportsFile = "crash-reports.jsonl";
   /// Breadcrumb lines kept for the next report; older ones go first.
   static constexpr std::size_t kMaxLogLines = 64;
+  /// Reports of each kind (non-fatal, uncaught fatal) kept per run, as the service keeps
+  /// per session; later ones are counted and dropped, so an error raised every frame does
+  /// not fill the disk.
+  static constexpr int kMaxReportsPerRun = 8;
 
   explicit LocalCrashReporter(std::filesystem::path dataDir);
   LocalCrashReporter(const LocalCrashReporter&) = delete;
@@ -57,6 +61,7 @@ class LocalCrashReporter final : public CrashReporter {
   std::map<std::string, std::string> CustomKeys() const;
   /// Messages of the non-fatal reports of this run, in order.
   std::vector<std::string> NonFatalMessages() const;
+  /// Reports kept in this run, in order.
   std::vector<CrashReport> Reports() const;
   /// The breadcrumb lines that the next report would carry, oldest first.
   std::vector<std::string> Breadcrumbs() const;
@@ -65,6 +70,8 @@ class LocalCrashReporter final : public CrashReporter {
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
  private:
+  /// Whether one more report of this kind is kept in this run (logs once when not).
+  bool Admit(bool fatal);
   void Write(CrashReport report);
   void WriteLocked(const CrashReport& report);
   void OpenReportsFile();
@@ -78,6 +85,8 @@ class LocalCrashReporter final : public CrashReporter {
   std::deque<std::string> logs_;
   std::vector<CrashReport> written_;
   bool keysFileFailed_ = false;
+  int fatalReports_ = 0;
+  int nonFatalReports_ = 0;
 };
 
 }  // namespace bv

@@ -88,6 +88,23 @@ TEST_F(CrashReporterTest, ReportsFromEarlierRunsAreKept) {
   EXPECT_EQ(crash.NonFatalMessages(), (std::vector<std::string>{"second run"}));
 }
 
+TEST_F(CrashReporterTest, AnErrorRaisedEveryFrameKeepsOnlyTheFirstReportsOfTheRun) {
+  LocalCrashReporter crash(dir.path());
+  LogCapture capture;
+  for (int i = 0; i < 100; ++i) {
+    crash.ReportUncaught("Thrower.Update", "again " + std::to_string(i));
+    crash.RecordNonFatal("", "caught " + std::to_string(i));
+  }
+  crash.SetReportUncaughtExceptionsAsFatal(true);
+  crash.ReportUncaught("Thrower.Update", "fatal one");
+  const int cap = LocalCrashReporter::kMaxReportsPerRun;
+  ASSERT_EQ(ReportsFile().size(), static_cast<std::size_t>(cap + 1));
+  EXPECT_EQ(ReportsFile().back()["message"], "fatal one") << "fatal ones have their own count";
+  EXPECT_EQ(crash.NonFatalMessages().back(), "caught " + std::to_string(cap / 2 - 1));
+  EXPECT_TRUE(capture.Contains("non-fatal reports in this run"));
+  EXPECT_EQ(capture.lines.size(), 1U) << "said once, not per report";
+}
+
 TEST_F(CrashReporterTest, MessagesThatAreNotUtf8StillMakeAReport) {
   LocalCrashReporter crash(dir.path());
   crash.RecordNonFatal("", std::string("bad \xff bytes"));
