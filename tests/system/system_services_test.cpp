@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/system/desktop_system_services.h"
+#include "platform/system/install_system_services.h"
 #include "platform/system/system_services_base.h"
 
 namespace bv {
@@ -101,6 +102,17 @@ TEST_F(SystemServicesTest, UrlsCommandRepliesWithTheOpenedAddresses) {
             (nlohmann::json{"https://policy.example.com/privacy", "http://127.0.0.1:5000/store"}));
 }
 
+TEST_F(SystemServicesTest, InstalledAsAnEngineService) {
+  SystemServices& headless = InstallSystemServices(engine, SystemConfig{"com.a"}, true);
+  EXPECT_EQ(engine.GetService<SystemServices>(), &headless);
+  EXPECT_NE(dynamic_cast<RecordingSystemServices*>(&headless), nullptr);
+  EXPECT_EQ(headless.ApplicationId(), "com.a");
+
+  SystemServices& desktop = InstallSystemServices(engine, SystemConfig{"com.b"}, false);
+  EXPECT_EQ(engine.GetService<SystemServices>(), &desktop);
+  EXPECT_NE(dynamic_cast<DesktopSystemServices*>(&desktop), nullptr);
+}
+
 /// A stand-in for xdg-open that writes each argument it gets on its own line.
 class FakeOpener {
  public:
@@ -144,6 +156,7 @@ TEST_F(SystemServicesTest, DesktopHandsTheAddressOverAsOneArgumentWithoutAShell)
   const std::string tricky =
       "https://example.com/?a=1;touch$IFS'" + (opener.folder() / "pwned").string() + "'&b=$(id)";
   ASSERT_TRUE(system.OpenAddress(tricky));
+  system.WaitForOpeners();  // the openers run side by side; one at a time keeps their lines apart
   ASSERT_TRUE(system.OpenAddress("market://details?id=com.kelmor"));
   EXPECT_FALSE(system.OpenAddress("file:///etc/passwd"));
   system.WaitForOpeners();
