@@ -1,0 +1,161 @@
+#include "promo/cp_manager.h"
+
+#include "ads/ads_manager.h"
+#include "core/game_config.h"
+#include "platform/engine/log.h"
+#include "platform/net/content_address.h"
+#include "platform/net/http_client.h"
+#include "promo/feed_filter.h"
+
+namespace bv {
+
+CPManager* CPManager::instance = nullptr;
+
+CPManager& CPManager::Instance(Engine& engine) {
+  if (instance == nullptr) {
+    engine.CreateObject("CPManager").AddComponent<CPManager>();
+  }
+  return *instance;
+}
+
+void CPManager::Awake() {
+  if (instance != nullptr && instance != this) {
+    engine().DestroyImmediate(gameObject());
+    return;
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(gameObject());
+  if (const GameConfig* config = engine().GetService<GameConfig>()) {
+    CpAdsXmlFileLink = config->GetString("FeedAddress");
+  }
+  if (CpAdsXmlFileLink.empty()) {
+    LogWarning("promo", "no \"FeedAddress\" configured: cross-promotion stays off");
+  }
+}
+
+void CPManager::Start() {
+  if (instance != this || started_) {
+    return;
+  }
+  started_ = true;
+  Invoke("AutoInitializeCrossPromotion", kAutoInitializeDelaySeconds,
+         [this] { AutoInitializeCrossPromotion(); });
+}
+
+void CPManager::OnDestroy() {
+  if (instance == this) {
+    instance = nullptr;
+  }
+}
+
+void CPManager::AutoInitializeCrossPromotion() {
+  if (AdsManager::Instance(engine()).GetRemoveAdsStatus()) {
+    return;
+  }
+  CpAdsXml.reset();
+  StartSequence("LoadCpAdsXmlCo", LoadCpAdsXmlCo());
+}
+
+Task CPManager::LoadCpAdsXmlCo() {
+  HttpClient* client = engine().GetService<HttpClient>();
+  if (client == nullptr) {
+    LogWarning("promo", "no HTTP client: the promotion feed is not fetched");
+    co_return;
+  }
+  // The configured address may name the feed shipped with the game.
+  HttpRequest request = client->Get(CpAdsXmlFileLink, HttpRequestOptions{.allowContentFile = true});
+  co_await request.Completion();
+  if (!request.succeeded()) {
+    co_return;
+  }
+  const FeedParseResult parsed = ParseFeed(request.text(), client->limits().maxTextBytes, CpAdsXml);
+  request.Release();
+  if (parsed != FeedParseResult::Ok) {
+    if (parsed != FeedParseResult::EmptyRoot) {
+      LogWarning("promo", "the promotion feed is not readable XML; no promotions this run");
+    }
+    co_return;
+  }
+  const pugi::xml_node root = CpAdsXml.document_element();
+  if (pugi::xml_node section = FirstChildElement(root, kBannerIconAdsSection)) {
+    IsBannerIconAdsNodeReady = FilterAndSetupAdNode(std::string(kBannerIconAdsSection), section);
+  }
+  if (pugi::xml_node section = FirstChildElement(root, kBannerRectAdsSection)) {
+    IsBannerRectAdsNodeReady = FilterAndSetupAdNode(std::string(kBannerRectAdsSection), section);
+  }
+  if (pugi::xml_node section = FirstChildElement(root, kInterstitialAdsSection)) {
+    IsInterstitialAdsNodeReady =
+        FilterAndSetupAdNode(std::string(kInterstitialAdsSection), section);
+  }
+  if (IsInterstitialAdsNodeReady) {
+    LoadInterstitialAd();
+  }
+}
+
+bool CPManager::FilterAndSetupAdNode(const std::string& adnodename,
+                                     pugi::xml_node adnodetemp) const {
+  return bv::FilterAndSetupAdNode(adnodename, adnodetemp, OwnApplicationId());
+}
+
+std::string CPManager::OwnApplicationId() const {
+  const GameConfig* config = engine().GetService<GameConfig>();
+  return config ? config->GetString("ApplicationId") : std::string();
+}
+
+pugi::xml_node CPManager::Section(std::string_view name) const {
+  return FirstChildElement(CpAdsXml.document_element(), name);
+}
+
+pugi::xml_node CPManager::GetBannerIconAdsParentNode() const {
+  return Section(kBannerIconAdsSection);
+}
+
+pugi::xml_node CPManager::GetBannerRectAdsParentNode() const {
+  return Section(kBannerRectAdsSection);
+}
+
+void CPManager::LoadInterstitialAd() {
+  IsInterstitialAdReadyToDisplay = false;
+  const pugi::xml_node section = Section(kInterstitialAdsSection);
+  std::vector<pugi::xml_node> entries;
+  for (pugi::xml_node entry = section.first_child(); entry; entry = entry.next_sibling()) {
+    entries.push_back(entry);
+  }
+  if (!IsInterstitialAdsNodeReady || entries.empty()) {
+    LogWarning("promo", "no full-screen promotion in the feed to prepare");
+    return;
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, entries.size() - 1);
+  const pugi::xml_node entry = entries[pick(random_)];
+  InterstitialAdStoreLink = InnerText(FirstChildElement(entry, "storelink"));
+  StopSequence("DownloadInterstitialAdImageCo");
+  StartSequence("DownloadInterstitialAdImageCo",
+                DownloadInterstitialAdImageCo(InnerText(FirstChildElement(entry, "imagelink"))));
+}
+
+Task CPManager::DownloadInterstitialAdImageCo(std::string imagelink) {
+  HttpRequest request = RequestFeedImage(imagelink);
+  co_await request.Completion();
+  if (request.succeeded() && request.texture() != nullptr) {
+    InterstitialAdTexture = request.texture();
+    IsInterstitialAdReadyToDisplay = true;
+  }
+  request.Release();
+}
+
+HttpRequest CPManager::RequestFeedImage(const std::string& imagelink) const {
+  HttpClient* client = engine().GetService<HttpClient>();
+  if (client == nullptr) {
+    LogWarning("promo", "no HTTP client: promotion images are not fetched");
+    return {};
+  }
+  HttpRequestOptions options;
+  options.allowContentFile = IsContentAddress(CpAdsXmlFileLink);
+  return client->GetTexture(imagelink, options);
+}
+
+void RegisterCPManagerOperations(OperationRegistry& registry) {
+  registry.Register<CPManager>("CPManager", "LoadInterstitialAd", &CPManager::LoadInterstitialAd);
+}
+
+}  // namespace bv
