@@ -16,6 +16,12 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
   }
 }
 
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+  backend_->SetPaused(paused_);
+  sampleCarry_ = 0.0;
+}
+
 bool AudioSystem::RegisterClip(std::string name, AudioClip clip) {
   if (clip.samples.empty() || clip.sampleRate <= 0) {
     LogError("audio", "clip '" + name + "' refused: no samples or bad sample rate");

@@ -59,6 +59,9 @@ class AudioSystem {
   std::size_t PlayingCount() const;
 
   AudioBackend& backend() { return *backend_; }
+  /// Swaps the output (the desktop window brings SDL, and gives the silent one back when
+  /// it closes). Null means silent.
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
 
  private:
   friend class AudioSource;

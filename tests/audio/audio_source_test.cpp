@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/engine_sound.h"
+#include "platform/audio/generated_clips.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 
@@ -130,6 +133,63 @@ TEST_F(AudioTest, MixedSamplesFollowVolumeAndPause) {
   audio->SetPaused(true);
   Frames(3);
   EXPECT_EQ(heard.size(), 200U);
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST(GeneratedClips, EveryGameSoundExistsAndIsAudible) {
+  VirtualClock clock;
+  Engine engine{clock};
+  AudioSystem& audio = InstallAudioSystem(engine);
+  RegisterGeneratedClips(audio);
+  for (const char* name : {"Brake", "PressureRelease", "TickTock", "Success", "Failure", "Error",
+                           "Shutter", "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience"}) {
+    SCOPED_TRACE(name);
+    const AudioClip* clip = audio.FindClip(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->Duration(), 0.02);
+    EXPECT_LT(clip->Duration(), 5.0);
+    float peak = 0.0F;
+    for (float s : clip->samples) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_GT(peak, 0.2F);
+    EXPECT_LE(peak, 1.0F);
+  }
+  // The countdown tick and the engine loop seamlessly: same level at both ends.
+  for (const char* loop : {"TickTock", "Engine"}) {
+    const AudioClip* clip = audio.FindClip(loop);
+    EXPECT_NEAR(clip->samples.front(), clip->samples.back(), 0.2F) << loop;
+  }
+}
+
+TEST(EngineSoundTest, PitchFollowsRevolutionsAndStopsWithTheEngine) {
+  VirtualClock clock;
+  Engine engine{clock};
+  engine.RegisterScene("s", [](Scene&) {});
+  engine.LoadSceneNow("s");
+  RegisterGeneratedClips(InstallAudioSystem(engine));
+  GameObject& truck = engine.CreateObject("Truck");
+  auto& source = truck.AddComponent<AudioSource>();
+  auto& sound = truck.AddComponent<EngineSound>();
+  sound.rpm = 1600.0F;
+  sound.throttle = 1.0F;
+  clock.Advance(0.02);
+  engine.RunFrame();
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(source.clip, "Engine");
+  EXPECT_FLOAT_EQ(source.pitch, 2.0F);
+  EXPECT_FLOAT_EQ(source.volume, sound.fullVolume);
+  sound.rpm = std::nanf("");
+  sound.running = false;
+  clock.Advance(0.02);
+  engine.RunFrame();
+  EXPECT_FALSE(source.isPlaying());
 }
 
 }  // namespace

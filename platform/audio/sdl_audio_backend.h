@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_system.h"
+
+namespace bv {
+
+/// Plays the mix through SDL's default output device. The mix is queued from the main
+/// thread (no audio callback thread) and kept a little ahead of the speaker.
+class SdlAudioBackend final : public AudioBackend {
+ public:
+  /// Null, with a log line, when there is no audio device; the game then stays silent.
+  static std::unique_ptr<SdlAudioBackend> Open();
+  ~SdlAudioBackend() override;
+
+  int sampleRate() const override { return rate_; }
+  void Submit(const std::vector<float>& stereo) override;
+  void SetPaused(bool paused) override;
+
+ private:
+  SdlAudioBackend() = default;
+  std::uint32_t device_ = 0;
+  int rate_ = 44100;
+};
+
+}  // namespace bv
