@@ -442,8 +442,23 @@ bool AdsManager::ShowUnit(Unit unit, std::function<void()> onReward) {
     return false;
   }
   onScreen_ = ad;
-  ad->Show(std::move(onReward));
+  try {
+    ad->Show(std::move(onReward));
+  } catch (...) {
+    onScreen_.reset();
+    throw;
+  }
   return true;
+}
+
+bool AdsManager::ShowInterstitialUnit(Unit unit) {
+  try {
+    return ShowUnit(unit, {});
+  } catch (const std::exception& e) {
+    // Nothing will report closed for an ad that never went up; the waiting caller goes on.
+    LogError("ads", std::string("showing an interstitial failed: ") + e.what());
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,8 +485,8 @@ Task AdsManager::InterstitialHandler(bool special) {
     SetShown(AdMayAppearPanel, true);
     co_await WaitRealSeconds(kAdMayAppearSeconds);
     Breadcrumb(kInterKey, "InInterSpecial2");
-    if (!ShowUnit(Unit::InterstitialSpecial, {})) {
-      // The ad went away during the wait; nothing will report closed, so the flow goes on.
+    if (!ShowInterstitialUnit(Unit::InterstitialSpecial)) {
+      // The ad went away during the wait or could not go up; nothing will report closed.
       AfterAd();
       LoadInterstitialSpecialAd();
     }
@@ -482,7 +497,7 @@ Task AdsManager::InterstitialHandler(bool special) {
     SetShown(AdMayAppearPanel, true);
     co_await WaitRealSeconds(kAdMayAppearSeconds);
     Breadcrumb(kInterKey, "InInter2");
-    if (!ShowUnit(Unit::Interstitial, {})) {
+    if (!ShowInterstitialUnit(Unit::Interstitial)) {
       AfterAd();
       LoadInterstitialAd();
     }

@@ -152,6 +152,8 @@ class AdsManager final : public Component {
   void OnAdFailedToShow(Unit unit, const FullScreenAd* ad);
   /// Shows the unit's ad; false when the field is empty.
   bool ShowUnit(Unit unit, std::function<void()> onReward);
+  /// ShowUnit for an interstitial, with an error from the SDK turned into false.
+  bool ShowInterstitialUnit(Unit unit);
   void OnSdkInitialized();
 
   struct RewardedCrumbs {
