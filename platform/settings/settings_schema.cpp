@@ -9,13 +9,6 @@ namespace bv {
 
 namespace {
 
-/// The step that brings a file from version `toVersion - 1` to `toVersion`. Append new
-/// steps; never edit one that has shipped.
-struct SchemaStep {
-  int toVersion;
-  const char* sql;
-};
-
 // kind 1 is an integer in int_value, kind 2 a string in text_value. Keys compare
 // byte for byte (BINARY collation), so they are case-sensitive.
 constexpr SchemaStep kSchemaSteps[] = {
@@ -60,23 +53,28 @@ bool RunStep(sqlite3* db, const SchemaStep& step, SqliteFailure& failure) {
 
 }  // namespace
 
-int CurrentSettingsSchemaVersion() {
-  return std::span(kSchemaSteps).back().toVersion;
+std::span<const SchemaStep> SettingsSchemaSteps() {
+  return kSchemaSteps;
 }
 
-bool MigrateSettingsSchema(sqlite3* db, const std::string& fileName, SqliteFailure& failure) {
+int CurrentSettingsSchemaVersion() {
+  return SettingsSchemaSteps().back().toVersion;
+}
+
+bool MigrateSchema(sqlite3* db, std::span<const SchemaStep> steps, const std::string& fileName,
+                   SqliteFailure& failure) {
+  const int target = steps.empty() ? 0 : steps.back().toVersion;
   int version = 0;
   if (!ReadUserVersion(db, version, failure)) {
     return false;
   }
-  if (version > CurrentSettingsSchemaVersion()) {
+  if (version > target) {
     LogWarning("settings", "store file " + fileName + " has schema version " +
                                std::to_string(version) + ", newer than this build's " +
-                               std::to_string(CurrentSettingsSchemaVersion()) +
-                               "; using it as it is");
+                               std::to_string(target) + "; using it as it is");
     return true;
   }
-  for (const SchemaStep& step : kSchemaSteps) {
+  for (const SchemaStep& step : steps) {
     if (step.toVersion <= version) {
       continue;
     }

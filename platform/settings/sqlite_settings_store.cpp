@@ -171,9 +171,9 @@ OpenAttempt TryOpen(const fs::path& file) {
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
 
-  // Nothing is written before the file is known to be sound and ours: a foreign or
-  // damaged file is moved aside exactly as it was found. The check is the first statement
-  // that reads the file, so a file that is not a database at all fails here.
+  // Nothing is written before the file has passed its check and taken our schema, so a
+  // damaged or foreign file is moved aside as it was found. Setting the sync mode is the
+  // first statement that reads the file: a file that is not a database at all fails here.
   SqliteFailure failure;
   if (!ExecFixedSql(db.get(), "PRAGMA synchronous = FULL;", failure)) {
     return Failed(std::move(failure));
