@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/net/network_reachability.h"
+#include "platform/system/system_services.h"
 
 namespace bv {
 
@@ -14,12 +15,22 @@ bool AdsNetworkReachable(const Engine& engine) {
   return reachability == nullptr || reachability->IsReachable();
 }
 
-void AdsOpenAddress(Engine& /*engine*/, std::string_view address) {
-  LogWarning("ads", "no system service to open " + std::string(address));
+void AdsOpenAddress(Engine& engine, std::string_view address) {
+  SystemServices* system = engine.GetService<SystemServices>();
+  if (system == nullptr) {
+    LogError("ads", "no system services: cannot open " + std::string(address));
+    return;
+  }
+  // The policy (allowed schemes, no shell) is the system service's.
+  system->OpenAddress(address);
 }
 
 void AdsKeepScreenAwake(Engine& engine) {
-  engine.environment().screenAwake = true;
+  if (SystemServices* system = engine.GetService<SystemServices>()) {
+    system->KeepScreenAwake(true);
+  } else {
+    engine.environment().screenAwake = true;
+  }
 }
 
 }  // namespace bv

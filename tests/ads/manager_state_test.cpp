@@ -2,6 +2,7 @@
 
 #include "ads_fixture.h"
 #include "platform/net/network_reachability.h"
+#include "platform/system/system_services_base.h"
 
 namespace bv::test {
 namespace {
@@ -178,6 +179,20 @@ TEST_F(ManagerStateTest, PlayTimeIsStoredWhenTheManagerGoesAndNotAfterTheMark) {
   store->SetInt("GameplayTime", 5);
   AdsManager::Existing()->SaveGameplayTime();
   EXPECT_EQ(store->GetInt("GameplayTime"), 5);
+}
+
+TEST_F(ManagerStateTest, ThePrivacyPolicyOpensThroughTheSystemAndKeepsItsRules) {
+  auto& system = engine.SetService<SystemServices>(
+      std::make_shared<RecordingSystemServices>(engine, SystemConfig{"com.example", {"market"}}));
+  AdsManager& ads = StartManager();
+  EXPECT_TRUE(engine.environment().screenAwake);
+  ads.PrivacyPolicyLink = "https://brimvale.example/privacy";
+  ads.ShowPrivacyPolicy();
+  ads.PrivacyPolicyLink = "file:///etc/passwd";
+  ads.ShowPrivacyPolicy();
+  ads.PrivacyPolicyLink.clear();
+  ads.ShowPrivacyPolicy();
+  EXPECT_EQ(system.openedAddresses(), std::vector<std::string>{"https://brimvale.example/privacy"});
 }
 
 TEST_F(ManagerStateTest, NoInternetStopsTheGameUntilTheNetworkIsBack) {
