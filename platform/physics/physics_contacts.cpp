@@ -1,0 +1,445 @@
+// Trigger and collision events judged from the contacts of each physics step.
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/hook_call.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_math.h"
+#include "platform/physics/physics_tag.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace bv {
+
+using physics::ToBt;
+using physics::ToGlm;
+
+namespace {
+
+std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) {
+  return (a << 32U) ^ b;
+}
+
+// Triggers count real overlap only; resting solid contacts hover near zero distance, so
+// a small margin keeps a resting body from re-entering every step.
+constexpr float kTriggerDepth = 0.0F;
+constexpr float kTouchDistance = 0.02F;
+
+/// Collects every trigger a fast body's sweep passes through.
+struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+  std::vector<const btCollisionObject*> hits;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool /*normalInWorld*/) override {
+    hits.push_back(r.m_hitCollisionObject);
+    return 1.0F;  // keep going: every trigger on the way counts
+  }
+};
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  ClosestRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+      : ClosestRayResultCallback(from, to), ignore_(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore_) {
+      return false;
+    }
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* ignore_;
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+  ClosestSweep(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+      : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore_) {
+      return false;
+    }
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* ignore_;
+};
+
+/// The first solid surface a fast body's centre meets, facing against the motion.
+struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
+  CcdSweep(const btVector3& from, const btVector3& to, const btCollisionObject* me)
+      : ClosestConvexResultCallback(from, to), me_(me), dir_((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == me_ || !other->hasContactResponse()) {
+      return false;
+    }
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    const btVector3 n =
+        normalInWorld ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir_) > -0.1F) {
+      return 1.0F;  // grazing or moving away
+    }
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+  const btCollisionObject* me_;
+  btVector3 dir_;
+};
+
+const PhysicsTag* TagOf(const btCollisionObject* o) {
+  return o != nullptr ? static_cast<const PhysicsTag*>(o->getUserPointer()) : nullptr;
+}
+
+bool IsTrigger(const PhysicsTag* t) {
+  return t->collider != nullptr && t->collider->isTrigger;
+}
+
+void Notify(GameObject& target, const std::function<void(Component&)>& call,
+            std::string_view hook) {
+  std::vector<Component*> list;
+  list.reserve(target.components().size());
+  for (const auto& c : target.components()) {
+    list.push_back(c.get());
+  }
+  for (Component* c : list) {
+    if (c->isActiveAndEnabled()) {
+      detail::CallHook(*c, hook, [&] { call(*c); });
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::ClampFastBodies() {
+  // Bullet's own continuous detection skips compound shapes, which every body here is,
+  // so fast bodies are swept here: a sphere inside the body from where it was to where
+  // it went, stopped at the first solid face it meets.
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F || !b->body_->isActive()) {
+      continue;
+    }
+    btRigidBody& body = *b->body_;
+    const btVector3 from = ToBt(b->preStepCom_);
+    const btVector3 to = body.getCenterOfMassPosition();
+    const btScalar threshold = body.getCcdMotionThreshold();
+    if ((to - from).length2() <= threshold * threshold) {
+      continue;
+    }
+    btSphereShape sphere(b->ccdRadius_);
+    CcdSweep sweep(from, to, &body);
+    sweep.m_collisionFilterGroup = b->layer_;
+    sweep.m_collisionFilterMask = layers::kSolid;
+    const btQuaternion id(0, 0, 0, 1);
+    world_->convexSweepTest(&sphere, btTransform(id, from), btTransform(id, to), sweep);
+    if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0F) {
+      continue;
+    }
+    btTransform t = body.getWorldTransform();
+    t.setOrigin(from + (to - from) * sweep.m_closestHitFraction);
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+    const btVector3 n = sweep.m_hitNormalWorld.normalized();
+    const btVector3 v = body.getLinearVelocity();
+    const btScalar into = v.dot(n);
+    if (into < 0.0F) {
+      body.setLinearVelocity(v - n * into);
+    }
+    world_->updateSingleAabb(&body);
+  }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childIndex) const {
+  const PhysicsTag* tag = TagOf(&object);
+  if (tag == nullptr) {
+    return nullptr;
+  }
+  if (tag->collider != nullptr) {
+    return tag->collider;
+  }
+  const auto& list = tag->body->colliders_;
+  if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < list.size()) {
+    return list[childIndex];
+  }
+  return list.empty() ? nullptr : list.front();
+}
+
+void PhysicsWorld::JudgeContacts() {
+  auto markTrigger = [this](Collider& trigger, Rigidbody& body) {
+    const std::uint64_t key = PairKey(trigger.id(), body.id());
+    auto [it, fresh] = triggerPairs_.try_emplace(key, PairState{trigger.id(), body.id(), 0});
+    if (it->second.step == step_) {
+      return;
+    }
+    if (fresh) {
+      events_.push_back({Event::Enter, trigger.id(), body.id(), 0.0F});
+    }
+    it->second.step = step_;
+    events_.push_back({Event::Stay, trigger.id(), body.id(), 0.0F});
+  };
+
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) {
+      continue;
+    }
+    const PhysicsTag* ta = TagOf(m->getBody0());
+    const PhysicsTag* tb = TagOf(m->getBody1());
+    if (ta == nullptr || tb == nullptr) {
+      continue;
+    }
+    const bool trigA = IsTrigger(ta);
+    const bool trigB = IsTrigger(tb);
+    if (trigA && trigB) {
+      continue;
+    }
+    if (trigA || trigB) {
+      const PhysicsTag* trig = trigA ? ta : tb;
+      const PhysicsTag* other = trigA ? tb : ta;
+      if (other->body == nullptr) {
+        continue;
+      }
+      for (int p = 0; p < points; ++p) {
+        if (m->getContactPoint(p).getDistance() <= kTriggerDepth) {
+          markTrigger(*trig->collider, *other->body);
+          break;
+        }
+      }
+      continue;
+    }
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() > kTouchDistance) {
+        continue;
+      }
+      Collider* ca = ColliderOf(*m->getBody0(), pt.m_index0);
+      Collider* cb = ColliderOf(*m->getBody1(), pt.m_index1);
+      if (ca == nullptr || cb == nullptr) {
+        continue;
+      }
+      if (ca->id() > cb->id()) {
+        std::swap(ca, cb);
+      }
+      const std::uint64_t key = PairKey(ca->id(), cb->id());
+      auto [it, fresh] = collisionPairs_.try_emplace(key, PairState{ca->id(), cb->id(), 0});
+      if (it->second.step == step_) {
+        continue;
+      }
+      it->second.step = step_;
+      if (fresh) {
+        glm::vec3 va(0.0F);
+        glm::vec3 vb(0.0F);
+        if (Rigidbody* ra = ca->attachedRigidbody()) {
+          va = ra->preStepVelocity_;
+        }
+        if (Rigidbody* rb = cb->attachedRigidbody()) {
+          vb = rb->preStepVelocity_;
+        }
+        const float speed = std::abs(glm::dot(va - vb, ToGlm(pt.m_normalWorldOnB)));
+        events_.push_back({Event::Collide, ca->id(), cb->id(), speed});
+      }
+    }
+  }
+
+  // A fast body may cross a thin trigger between two steps: sweep its centre along the
+  // way it went and count every trigger it passed.
+  if (!triggers_.empty()) {
+    for (Rigidbody* b : bodies_) {
+      if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F) {
+        continue;
+      }
+      const glm::vec3 now = ToGlm(b->body_->getCenterOfMassPosition());
+      const glm::vec3 moved = now - b->preStepCom_;
+      const float threshold = b->body_->getCcdMotionThreshold();
+      if (glm::dot(moved, moved) <= threshold * threshold) {
+        continue;
+      }
+      btSphereShape sphere(b->ccdRadius_);
+      TriggerSweep sweep;
+      sweep.m_collisionFilterGroup = b->layer_;
+      sweep.m_collisionFilterMask = layers::kTrigger;
+      const btQuaternion id(0, 0, 0, 1);
+      world_->convexSweepTest(&sphere, btTransform(id, ToBt(b->preStepCom_)),
+                              btTransform(id, ToBt(now)), sweep);
+      for (const btCollisionObject* hit : sweep.hits) {
+        const PhysicsTag* t = TagOf(hit);
+        if (t != nullptr && IsTrigger(t)) {
+          const int detects = hit->getBroadphaseHandle()->m_collisionFilterMask;
+          if ((detects & b->layer_) != 0) {
+            markTrigger(*t->collider, *b);
+          }
+        }
+      }
+    }
+  }
+
+  for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
+    if (it->second.step != step_) {
+      events_.push_back({Event::Exit, it->second.aId, it->second.bId, 0.0F});
+      it = triggerPairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = collisionPairs_.begin(); it != collisionPairs_.end();) {
+    it = it->second.step != step_ ? collisionPairs_.erase(it) : std::next(it);
+  }
+  stats_.triggerPairs = static_cast<int>(triggerPairs_.size());
+  stats_.collisionPairs = static_cast<int>(collisionPairs_.size());
+}
+
+void PhysicsWorld::DispatchEvents() {
+  if (events_.empty()) {
+    return;
+  }
+  // Enter before stay before exit within a step, each in the order found.
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const Event& a, const Event& b) { return a.kind < b.kind; });
+  std::vector<Event> events;
+  events.swap(events_);
+  Engine& engine = *engine_;
+  for (const Event& e : events) {
+    if (e.kind == Event::Collide) {
+      auto* ca = dynamic_cast<Collider*>(engine.ComponentById(e.firstColliderId));
+      auto* cb = dynamic_cast<Collider*>(engine.ComponentById(e.secondId));
+      if (ca == nullptr || cb == nullptr) {
+        continue;
+      }
+      const std::uint64_t objA = ca->gameObject().id();
+      const std::uint64_t objB = cb->gameObject().id();
+      auto tell = [&engine, &e](std::uint64_t selfCollider, std::uint64_t otherObject) {
+        auto* self = dynamic_cast<Collider*>(engine.ComponentById(selfCollider));
+        GameObject* other = engine.ObjectById(otherObject);
+        if (self == nullptr || other == nullptr) {
+          return;
+        }
+        Collision collision;
+        collision.other = other;
+        collision.impactSpeed = e.impactSpeed;
+        Rigidbody* body = self->attachedRigidbody();
+        const std::uint64_t bodyObject = body != nullptr ? body->gameObject().id() : 0;
+        Notify(
+            self->gameObject(), [&](Component& c) { c.OnCollisionEnter(collision); },
+            "OnCollisionEnter");
+        if (bodyObject != 0 && bodyObject != self->gameObject().id()) {
+          if (GameObject* bo = engine.ObjectById(bodyObject)) {
+            Notify(
+                *bo, [&](Component& c) { c.OnCollisionEnter(collision); }, "OnCollisionEnter");
+          }
+        }
+      };
+      tell(e.firstColliderId, objB);
+      tell(e.secondId, objA);
+      continue;
+    }
+    auto* trigger = dynamic_cast<Collider*>(engine.ComponentById(e.firstColliderId));
+    auto* body = dynamic_cast<Rigidbody*>(engine.ComponentById(e.secondId));
+    if (trigger == nullptr || body == nullptr) {
+      continue;
+    }
+    if (e.kind != Event::Exit && (!trigger->registered() || body->bullet() == nullptr)) {
+      continue;  // switched off by an earlier handler of this step
+    }
+    const std::uint64_t triggerObject = trigger->gameObject().id();
+    const std::uint64_t bodyObject = body->gameObject().id();
+    auto send = [&engine, &e](std::uint64_t selfId, std::uint64_t otherId) {
+      GameObject* self = engine.ObjectById(selfId);
+      GameObject* other = engine.ObjectById(otherId);
+      if (self == nullptr || other == nullptr) {
+        return;
+      }
+      switch (e.kind) {
+        case Event::Enter:
+          Notify(
+              *self, [other](Component& c) { c.OnTriggerEnter(*other); }, "OnTriggerEnter");
+          break;
+        case Event::Stay:
+          Notify(
+              *self, [other](Component& c) { c.OnTriggerStay(*other); }, "OnTriggerStay");
+          break;
+        default:
+          Notify(
+              *self, [other](Component& c) { c.OnTriggerExit(*other); }, "OnTriggerExit");
+          break;
+      }
+    };
+    send(triggerObject, bodyObject);
+    if (bodyObject != triggerObject) {
+      send(bodyObject, triggerObject);
+    }
+  }
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, int mask,
+                                                const Rigidbody* ignore) const {
+  const float len = glm::length(direction);
+  if (!physics::IsFinite(origin) || !physics::IsFinite(direction) || !(len > 1e-6F) ||
+      !physics::IsFinite(maxDistance) || maxDistance <= 0.0F) {
+    return std::nullopt;
+  }
+  const glm::vec3 dir = direction / len;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + dir * maxDistance);
+  ClosestRay cb(from, to, ignore != nullptr ? ignore->bullet() : nullptr);
+  cb.m_collisionFilterGroup = layers::kAll;
+  cb.m_collisionFilterMask = mask;
+  world_->rayTest(from, to, cb);
+  if (!cb.hasHit()) {
+    return std::nullopt;
+  }
+  RaycastHit hit;
+  hit.point = ToGlm(cb.m_hitPointWorld);
+  hit.normal = ToGlm(cb.m_hitNormalWorld);
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  if (const PhysicsTag* t = TagOf(cb.m_collisionObject)) {
+    hit.collider = t->collider;
+    hit.body = t->body;
+    if (t->collider != nullptr) {
+      hit.body = t->collider->attachedRigidbody();
+      hit.object = &t->collider->gameObject();
+    } else if (t->body != nullptr) {
+      hit.collider = t->body->colliders().empty() ? nullptr : t->body->colliders().front();
+      hit.object = &t->body->gameObject();
+    }
+  }
+  return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::SweepBox(const glm::vec3& center,
+                                                 const glm::vec3& halfExtents, float yaw,
+                                                 const glm::vec3& direction, float distance,
+                                                 int mask, const Rigidbody* ignore) const {
+  const float len = glm::length(direction);
+  if (!physics::IsFinite(center) || !physics::IsFinite(halfExtents) ||
+      !physics::IsFinite(direction) || !(len > 1e-6F) || !physics::IsFinite(yaw) ||
+      !physics::IsFinite(distance) || distance <= 0.0F) {
+    return std::nullopt;
+  }
+  const glm::vec3 dir = direction / len;
+  btBoxShape box(ToBt(glm::max(halfExtents, glm::vec3(0.01F))));
+  const btQuaternion rot(btVector3(0, 1, 0), yaw);
+  const btTransform from(rot, ToBt(center));
+  const btTransform to(rot, ToBt(center + dir * distance));
+  ClosestSweep cb(from.getOrigin(), to.getOrigin(), ignore != nullptr ? ignore->bullet() : nullptr);
+  cb.m_collisionFilterGroup = layers::kAll;
+  cb.m_collisionFilterMask = mask;
+  world_->convexSweepTest(&box, from, to, cb);
+  if (!cb.hasHit()) {
+    return std::nullopt;
+  }
+  RaycastHit hit;
+  hit.point = ToGlm(cb.m_hitPointWorld);
+  hit.normal = ToGlm(cb.m_hitNormalWorld);
+  hit.distance = cb.m_closestHitFraction * distance;
+  if (const PhysicsTag* t = TagOf(cb.m_hitCollisionObject)) {
+    hit.collider = t->collider;
+    hit.body = t->collider != nullptr ? t->collider->attachedRigidbody() : t->body;
+    hit.object = t->collider != nullptr ? &t->collider->gameObject()
+                                        : (t->body != nullptr ? &t->body->gameObject() : nullptr);
+  }
+  return hit;
+}
+
+}  // namespace bv

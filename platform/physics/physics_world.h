@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/physics/collision_layers.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btCollisionObject;
+
+namespace bv {
+
+class Collider;
+class Engine;
+class GameObject;
+class Joint;
+class Rigidbody;
+class Scene;
+
+/// Takes part in every physics step: before Bullet steps (apply forces, read inputs) and
+/// after it (read wheel contacts). Vehicles register themselves.
+class PhysicsStepListener {
+ public:
+  virtual ~PhysicsStepListener() = default;
+  virtual void PrePhysicsStep(float /*dt*/) {}
+  virtual void PostPhysicsStep(float /*dt*/) {}
+};
+
+struct RaycastHit {
+  glm::vec3 point{0.0F};
+  glm::vec3 normal{0.0F, 1.0F, 0.0F};
+  /// Metres from the ray's origin.
+  float distance = 0.0F;
+  Collider* collider = nullptr;
+  Rigidbody* body = nullptr;
+  /// The collider's object (for a body, the body's object when the hit child is unknown).
+  GameObject* object = nullptr;
+};
+
+/// Counters of the last physics step, for tests and benchmarks.
+struct PhysicsStepStats {
+  std::uint64_t steps = 0;
+  int triggerPairs = 0;
+  int collisionPairs = 0;
+  int bodies = 0;
+  int resets = 0;
+};
+
+/// The Bullet world of the running game, an engine service stepped once per engine
+/// physics step (fixed 0.02 s of game time; the engine runs the accumulator, so a time
+/// scale of 1e-4 all but freezes it).
+///
+/// Per step: rebuild changed shapes; bodies take poses the game gave their objects
+/// (kinematic bodies follow them); drag; step listeners; one Bullet step; non-finite
+/// bodies are put back to their last good pose; poses are written to the objects; then
+/// trigger enter / stay / exit and collision enter are judged from the contacts of this
+/// step and sent to the components of both objects. Event handlers may enable, disable or
+/// destroy anything: their changes take effect in the next step.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  ~PhysicsWorld();
+
+  Engine& engine() const { return *engine_; }
+
+  /// One step of `dt` seconds; non-finite or non-positive steps are refused.
+  void Step(float dt);
+
+  /// Metres per second squared; a non-finite value is refused.
+  void SetGravity(const glm::vec3& gravity);
+  glm::vec3 gravity() const;
+
+  /// The nearest hit along the ray within `maxDistance` among the groups in `mask`
+  /// (triggers only when asked for), ignoring `ignore`'s body.
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance, int mask = layers::kSolid,
+                                    const Rigidbody* ignore = nullptr) const;
+  /// Whether a box (centre, half extents, yaw about Y in radians) swept along `direction`
+  /// for `distance` metres hits anything in `mask`; the nearest hit fraction otherwise.
+  std::optional<RaycastHit> SweepBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                     float yawRadians, const glm::vec3& direction, float distance,
+                                     int mask, const Rigidbody* ignore = nullptr) const;
+
+  void AddStepListener(PhysicsStepListener& listener);
+  void RemoveStepListener(PhysicsStepListener& listener);
+
+  const PhysicsStepStats& stats() const { return stats_; }
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+  // Registration, called by the components.
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void AddJoint(Joint& joint);
+  void RemoveJoint(Joint& joint);
+  /// Re-applies a body's flags, mass and group in place (joints stay attached).
+  void RefreshBody(Rigidbody& body);
+  void MarkShapeDirty(Rigidbody& body);
+  void MarkColliderChanged(Collider& collider);
+  /// Forgets the contacts of the scene that was replaced.
+  void OnSceneLoaded(Scene& scene);
+
+ private:
+  struct PairState {
+    std::uint64_t aId = 0;  // trigger collider, or the first collider of a collision
+    std::uint64_t bId = 0;  // the other body or collider
+    std::uint64_t step = 0;
+  };
+
+  Rigidbody* ResolveOwner(const Collider& collider) const;
+  void Reattach(GameObject& root, Rigidbody* leaving);
+  void RebuildBody(Rigidbody& body);
+  void AttachStatic(Collider& collider);
+  void DetachStatic(Collider& collider);
+  void SyncFromObjects(float dt);
+  void ClampFastBodies();
+  void WriteBack();
+  void UpdateJoints();
+  void JudgeContacts();
+  void DispatchEvents();
+  Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
+
+  Engine* engine_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> statics_;
+  std::vector<Collider*> triggers_;
+  std::vector<Joint*> joints_;
+  std::vector<PhysicsStepListener*> listeners_;
+  std::vector<Rigidbody*> dirtyBodies_;
+
+  std::uint64_t step_ = 0;
+  std::unordered_map<std::uint64_t, PairState> triggerPairs_;
+  std::unordered_map<std::uint64_t, PairState> collisionPairs_;
+  struct Event {
+    enum Kind { Enter, Stay, Exit, Collide } kind;
+    std::uint64_t firstColliderId;  // trigger, or the collider that collided
+    std::uint64_t secondId;         // body (trigger events) or collider (collisions)
+    float impactSpeed;
+  };
+  std::vector<Event> events_;
+  PhysicsStepStats stats_;
+};
+
+/// Creates the physics world as an engine service, steps it in the engine's physics hook
+/// and forgets the contacts of an unloaded scene. Returns the existing world when called
+/// twice.
+PhysicsWorld& InstallPhysics(Engine& engine);
+
+}  // namespace bv

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/physics/collision_layers.h"
+
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+
+namespace bv {
+
+class Collider;
+class PhysicsWorld;
+struct PhysicsTag;
+
+/// A simulated body. Its shape is the compound of the enabled, non-trigger colliders on
+/// its object and its children (those not under another Rigidbody). The body's pose is
+/// written back to the object after every physics step; moving the object from code
+/// moves the body (keeping its velocity). A kinematic body follows its object and pushes
+/// dynamic bodies without being pushed.
+///
+/// Units: kilograms, metres, seconds. Every setter refuses non-finite values (logged) and
+/// clamps to the documented range.
+class Rigidbody : public Component {
+  BV_COMPONENT(Rigidbody)
+
+ public:
+  Rigidbody();
+  ~Rigidbody() override;
+
+  float mass() const { return mass_; }
+  /// Clamped to 0.001 .. 1e7 kg.
+  void SetMass(float kilograms);
+
+  /// Centre of mass in the object's frame (metres). A low centre keeps a truck upright.
+  const glm::vec3& centerOfMass() const { return centerOfMass_; }
+  void SetCenterOfMass(const glm::vec3& local);
+
+  bool isKinematic() const { return kinematic_; }
+  void SetKinematic(bool kinematic);
+
+  /// Linear and angular drag, 1/s (velocity loses drag × dt of itself per step, as the
+  /// game's handbrake expects: 0.05 rolls freely, 1.05 bites hard). Clamped to 0 .. 1000.
+  float drag() const { return drag_; }
+  void SetDrag(float perSecond);
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float perSecond);
+
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool on);
+
+  /// Collision group (layers::kDynamic or layers::kVehicle).
+  int layer() const { return layer_; }
+  void SetLayer(int group);
+
+  /// Per-axis factor on rotation (0 freezes an axis), world frame.
+  void SetAngularFactor(const glm::vec3& factor);
+  /// A body that never sleeps (driven vehicles).
+  void SetNeverSleep(bool on);
+
+  /// World velocity of the centre of mass (m/s) and angular velocity (rad/s).
+  glm::vec3 velocity() const;
+  void SetVelocity(const glm::vec3& metresPerSecond);
+  glm::vec3 angularVelocity() const;
+  void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+  /// Velocity of a world point that moves with the body.
+  glm::vec3 PointVelocity(const glm::vec3& worldPoint) const;
+  /// Continuous force (N) for the next step, at the centre of mass or a world point.
+  void AddForce(const glm::vec3& newtons);
+  void AddForceAtPosition(const glm::vec3& newtons, const glm::vec3& worldPoint);
+  void AddImpulse(const glm::vec3& newtonSeconds);
+
+  /// Puts the body and its object at a world pose, at rest.
+  void Teleport(const glm::vec3& position, const glm::quat& rotation);
+
+  /// World pose of the centre of mass.
+  glm::vec3 worldCenterOfMass() const;
+
+  /// The Bullet body, or null while the component is not enabled in a physics world.
+  btRigidBody* bullet() const { return body_.get(); }
+  PhysicsWorld* world() const { return world_; }
+  /// The colliders in compound order (after the last rebuild).
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+
+  void ApplyMassProperties();
+  void ApplyFlags();
+
+  PhysicsWorld* world_ = nullptr;
+  float mass_ = 1.0F;
+  glm::vec3 centerOfMass_{0.0F};
+  bool kinematic_ = false;
+  float drag_ = 0.0F;
+  float angularDrag_ = 0.05F;
+  bool useGravity_ = true;
+  bool neverSleep_ = false;
+  int layer_ = layers::kDynamic;
+  glm::vec3 angularFactor_{1.0F};
+
+  std::unique_ptr<btRigidBody> body_;
+  std::unique_ptr<btCompoundShape> compound_;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes_;
+  std::vector<Collider*> colliders_;
+  std::unique_ptr<PhysicsTag> tag_;
+  bool shapeDirty_ = true;
+  bool inWorld_ = false;
+  // The pose last written to the object; a different pose means the game moved it.
+  glm::vec3 writtenPosition_{0.0F};
+  glm::quat writtenRotation_{1.0F, 0.0F, 0.0F, 0.0F};
+  glm::vec3 preStepVelocity_{0.0F};
+  glm::vec3 preStepCom_{0.0F};
+  float ccdRadius_ = 0.0F;
+  std::size_t slot_ = SIZE_MAX;
+};
+
+}  // namespace bv
