@@ -25,6 +25,7 @@
 #include "platform/engine/engine.h"
 #include "platform/net/network_reachability.h"
 #include "platform/settings/in_memory_settings_store.h"
+#include "platform/system/system_services_base.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scenes/boot_scenes.h"
@@ -49,6 +50,8 @@ class Launch {
     engine.SetService<GameConfig>(config);
     reachability_->SetOverride(reachable);
     engine.SetService<NetworkReachability>(reachability_);
+    system = &engine.SetService<SystemServices>(
+        std::make_shared<RecordingSystemServices>(engine, SystemConfig{"com.brimvale.test"}));
     ads = InstallSimulatedAdNetwork(engine, *config);
     analytics = InstallLocalAnalytics(engine, dataDir);
     InstallAnalyticsAdTelemetry(engine);
@@ -107,6 +110,7 @@ class Launch {
   Engine engine{clock};
   std::shared_ptr<SimulatedAdNetwork> ads;
   LocalAnalytics analytics;
+  SystemServices* system = nullptr;
 
  private:
   std::shared_ptr<NetworkReachability> reachability_;

@@ -232,5 +232,23 @@ TEST_F(StartupFlow, ASecondPressOfPlayDoesNotAskForASecondInterstitial) {
   EXPECT_EQ(std::count(crumbs.begin(), crumbs.end(), "InterAdCrash: Started"), 1);
 }
 
+TEST_F(StartupFlow, EveryPolicyButtonOpensTheConfiguredPolicy) {
+  auto game = NewLaunch();
+  Launch& g = *game;
+  const std::string policy = "https://brimvale.example/privacy";
+  ASSERT_TRUE(g.RunUntil([&] { return g.Active(kPrivacyPanel); }, 3.0));
+  ASSERT_TRUE(g.Click("Canvas/PrivacyPanel/PrivacyPolicyBtn"));
+  EXPECT_EQ(g.system->openedAddresses(), (std::vector<std::string>{policy}));
+  EXPECT_TRUE(g.Active(kPrivacyPanel)) << "reading the policy is not accepting it";
+  EXPECT_EQ(store->GetString("IsPrivacyAccepted"), "No");
+
+  ASSERT_TRUE(g.Click("Canvas/PrivacyPanel/AcceptBtn"));
+  ASSERT_TRUE(g.RunUntilScene("AboutAds", 8.0));
+  g.Frames(1);  // the handler takes its button when the scene starts
+  ASSERT_TRUE(g.Click("Canvas/AboutAdsPanel/PrivacyPolicyBtn"));
+  EXPECT_EQ(g.system->openedAddresses(), (std::vector<std::string>{policy, policy}));
+  EXPECT_EQ(g.engine.activeSceneName(), "AboutAds");
+}
+
 }  // namespace
 }  // namespace bv::test
