@@ -469,6 +469,7 @@ std::map<std::string, SimulatedAdNetwork::BannerStatus> SimulatedAdNetwork::Bann
     if (!view) {
       continue;
     }
+    status.created = true;
     status.exists = !view->destroyed();
     status.visible = view->visible();
     status.position = view->position();

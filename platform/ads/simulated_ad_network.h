@@ -106,6 +106,8 @@ class SimulatedAdNetwork final : public AdsSdk,
   std::map<std::string, UnitStatus> Units() const;
 
   struct BannerStatus {
+    /// A view was created for the unit (place and size below are that view's).
+    bool created = false;
     bool exists = false;
     bool visible = false;
     AdPosition position = AdPosition::Bottom;

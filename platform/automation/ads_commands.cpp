@@ -25,11 +25,13 @@ nlohmann::json StateJson(const SimulatedAdNetwork& network) {
   }
   nlohmann::json banners = nlohmann::json::object();
   for (const auto& [name, status] : network.Banners()) {
-    banners[name] = {{"exists", status.exists},
-                     {"visible", status.visible},
-                     {"position", std::string(AdPositionName(status.position))},
-                     {"size", SizeJson(status.size)},
-                     {"requests", status.requests}};
+    banners[name] = {
+        {"exists", status.exists},
+        {"visible", status.visible},
+        {"position", status.created ? nlohmann::json(std::string(AdPositionName(status.position)))
+                                    : nlohmann::json(nullptr)},
+        {"size", status.created ? SizeJson(status.size) : nlohmann::json(nullptr)},
+        {"requests", status.requests}};
   }
   nlohmann::json log = nlohmann::json::array();
   for (const SimulatedAdLogEntry& entry : network.log()) {

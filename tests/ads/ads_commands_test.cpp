@@ -24,6 +24,8 @@ TEST_F(AdsCommandsTest, AdsReportsUnitsBannersAndTheTimedJournal) {
   AdsManager& ads = StartManager();
   CommandReply before = Run({{"cmd", "ads"}});
   ASSERT_TRUE(before.ok);
+  EXPECT_TRUE(before.fields["banners"]["banner0"]["position"].is_null()) << "no view yet";
+  EXPECT_EQ(before.fields["banners"]["banner0"]["exists"], false);
   EXPECT_FALSE(before.fields["initialized"].get<bool>());
   EXPECT_TRUE(before.fields["showing"].is_null());
 
