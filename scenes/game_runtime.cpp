@@ -11,8 +11,10 @@
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/net/net_services.h"
+#include "platform/physics/physics_world.h"
 #include "platform/settings/in_memory_settings_store.h"
 #include "platform/settings/sqlite_settings_store.h"
+#include "platform/system/install_system_services.h"
 #include "scenes/register_all.h"
 #include "scenes/scene_names.h"
 
@@ -60,6 +62,9 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   engine.SetService<GameConfig>(config);
 
   InstallAudioSystem(engine);
+  InstallPhysics(engine);
+  InstallSystemServices(engine, SystemConfig{config->GetString("ApplicationId")},
+                        /*headless=*/options.virtualClock);
   InstallNetServices(engine, options.contentDir);
   InstallLocalAnalytics(engine, options.dataDir);
   InstallAnalyticsAdTelemetry(engine);

@@ -4,10 +4,15 @@
 
 #include "core/game_manager.h"
 #include "core/game_state_fields.h"
+#include "platform/automation/ads_commands.h"
 #include "platform/automation/analytics_commands.h"
 #include "platform/automation/automation_driver.h"
 #include "platform/automation/net_commands.h"
+#include "platform/automation/screenshot_command.h"
+#include "platform/automation/system_commands.h"
 #include "platform/automation/ui_commands.h"
+#include "platform/render/desktop.h"
+#include "platform/system/system_services.h"
 #include "scenes/game_runtime.h"
 
 namespace bv {
@@ -17,6 +22,12 @@ void WireAutomation(GameRuntime& runtime, AutomationDriver& driver) {
   AddUiCommands(driver, engine);
   AddAnalyticsCommands(driver.commands(), engine);
   AddNetCommands(driver.commands(), engine);
+  AddAdsCommands(driver.commands(), engine);
+  AddScreenshotCommand(driver.commands(), engine);
+  if (auto* system = engine.GetService<SystemServices>()) {
+    AddSystemCommands(driver.commands(), *system);
+    driver.SetQuitRequested([system] { return system->quitRequested(); });
+  }
   driver.SetGameStateAccess(AutomationDriver::GameStateAccess{
       [] { return ReadGameStateFields(GameManager::Existing()); },
       [](const std::string& field, const nlohmann::json& value, std::string& error) {
@@ -25,10 +36,20 @@ void WireAutomation(GameRuntime& runtime, AutomationDriver& driver) {
 }
 
 int RunWindowed(GameRuntime& runtime) {
-  (void)runtime;
-  std::fputs("brimvale: the desktop window is not available in this build; use --automation\n",
-             stderr);
-  return 3;
+  Engine& engine = runtime.engine();
+  DesktopOptions options;
+  if (auto* system = engine.GetService<SystemServices>()) {
+    options.quitRequested = [system] { return system->quitRequested(); };
+  }
+  runtime.Start();
+  const int result = RunDesktop(engine, options);
+  if (result == kDesktopUnavailable) {
+    std::fputs(
+        "brimvale: no window could be opened here; the headless game runs with "
+        "--automation\n",
+        stderr);
+  }
+  return result;
 }
 
 }  // namespace bv
