@@ -387,7 +387,7 @@ void AdsManager::OnUnitLoaded(Unit unit, std::shared_ptr<FullScreenAd> ad, bool 
     CancelInvoke(loader);
     int& attempts = AttemptsOf(unit);
     ++attempts;
-    const double delay = std::pow(2.0, std::min(6, attempts));
+    const double delay = std::pow(2.0, std::min(kMaxBackOffExponent, attempts));
     Invoke(loader, delay, [this, unit] { LoadUnit(unit); });
     return;
   }

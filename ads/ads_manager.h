@@ -23,15 +23,15 @@ class OperationRegistry;
 /// the game behind the no-internet popup. Lives across scene loads; one per run.
 ///
 /// Services read from the engine: AdsSdk (no SDK: every ad is unavailable), SettingsStore,
-/// NetworkReachability and AdTelemetry when present.
+/// NetworkReachability, SystemServices and AdTelemetry when present.
 class AdsManager final : public Component {
   BV_COMPONENT(AdsManager)
 
  public:
   /// Play time in seconds after which the game may run offline for good.
   static constexpr int kOfflinePlaySeconds = 1500;
-  /// Longest wait between two loads of a unit that never fills, in seconds.
-  static constexpr double kMaxReloadDelaySeconds = 64.0;
+  /// A unit that fails n times in a row is loaded again after 2^min(n, this) game seconds.
+  static constexpr int kMaxBackOffExponent = 6;
   /// How often the play-time count is stored while the game runs, in game seconds.
   static constexpr int kGameplayTimeSaveIntervalSeconds = 60;
 
