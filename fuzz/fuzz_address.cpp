@@ -1,28 +1,57 @@
-// Addresses from the feed (image links, store links) through the scheme and host rules.
+// Addresses from the feed through the download rule (image links) and the rule for
+// addresses handed to the system (store links).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/address.h"
+#include "platform/system/open_address_policy.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) {
+    std::abort();
+  }
+}
+
+bool HasBlankOrControl(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view address(reinterpret_cast<const char*>(data), size);
-  const bool download = bv::IsAllowedDownloadAddress(address);
-  const bool open = bv::IsAllowedOpenAddress(address);
-  // Whatever may be downloaded may be opened; both need a parsed scheme without blanks.
-  if (download && !open) {
-    std::abort();
-  }
-  if (open) {
+
+  if (bv::IsAllowedDownloadAddress(address)) {
     const auto parsed = bv::ParseAddress(address);
-    if (!parsed || address.find_first_of(" \t\r\n") != std::string_view::npos) {
-      std::abort();
-    }
-    if (download && parsed->scheme != "https" &&
-        !(parsed->scheme == "http" && bv::IsLoopbackHost(parsed->host))) {
-      std::abort();
-    }
+    Check(parsed.has_value() && !HasBlankOrControl(address));
+    Check(parsed->scheme == "https" ||
+          (parsed->scheme == "http" && bv::IsLoopbackHost(parsed->host)));
   }
+
+  static const std::vector<std::string> kStoreSchemes = bv::DefaultStoreSchemes();
+  if (!bv::OpenAddressRefusal(address, kStoreSchemes)) {
+    const bv::AddressParse parse = bv::ParseOpenableAddress(address);
+    Check(parse.parts.has_value() && !HasBlankOrControl(address));
+    const std::string& scheme = parse.parts->scheme;
+    bool store = false;
+    for (const std::string& s : kStoreSchemes) {
+      store = store || s == scheme;
+    }
+    Check(scheme == "https" || store ||
+          (scheme == "http" && bv::IsLoopbackHostName(parse.parts->host)));
+  }
+  bv::PrintableAddress(address);
   return 0;
 }

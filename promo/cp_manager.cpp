@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/net/content_address.h"
 #include "platform/net/http_client.h"
+#include "platform/system/system_services.h"
 #include "promo/feed_filter.h"
 
 namespace bv {
@@ -98,6 +99,9 @@ bool CPManager::FilterAndSetupAdNode(const std::string& adnodename,
 }
 
 std::string CPManager::OwnApplicationId() const {
+  if (const SystemServices* system = engine().GetService<SystemServices>()) {
+    return system->ApplicationId();
+  }
   const GameConfig* config = engine().GetService<GameConfig>();
   return config ? config->GetString("ApplicationId") : std::string();
 }

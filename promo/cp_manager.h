@@ -21,8 +21,9 @@ class OperationRegistry;
 /// Kept across scene loads, one per run. Every failure leaves the matching promotion
 /// hidden for the rest of the run; nothing is retried.
 ///
-/// Services read from the engine: GameConfig ("FeedAddress", "ApplicationId"), HttpClient,
-/// and the ad manager's remove-ads state.
+/// Services read from the engine: GameConfig ("FeedAddress"), HttpClient, SystemServices
+/// (the game's own application id; the configured "ApplicationId" without them), and the
+/// ad manager's remove-ads state.
 class CPManager final : public Component {
   BV_COMPONENT(CPManager)
 

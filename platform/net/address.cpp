@@ -94,17 +94,4 @@ bool IsAllowedDownloadAddress(std::string_view address) {
   return parsed->scheme == "https" || (parsed->scheme == "http" && IsLoopbackHost(parsed->host));
 }
 
-bool IsAllowedOpenAddress(std::string_view address,
-                          std::span<const std::string_view> storeSchemes) {
-  const auto parsed = ParseAddress(address);
-  if (!parsed) {
-    return false;
-  }
-  if (parsed->scheme == "https" || parsed->scheme == "http") {
-    return IsAllowedDownloadAddress(address);
-  }
-  return std::any_of(storeSchemes.begin(), storeSchemes.end(),
-                     [&](std::string_view s) { return Lower(std::string(s)) == parsed->scheme; });
-}
-
 }  // namespace bv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,14 +25,5 @@ bool IsLoopbackHost(std::string_view host);
 /// The rule for every download and every redirect hop: https to any host, http only to
 /// loopback hosts (the tests' local servers).
 bool IsAllowedDownloadAddress(std::string_view address);
-
-/// Store schemes that the game may hand to the system besides https.
-inline constexpr std::string_view kDefaultStoreSchemes[] = {"market", "itms-apps"};
-
-/// The rule for addresses handed to the system's browser or store: https, a scheme of
-/// `storeSchemes`, or http to a loopback host. Everything else (file, javascript, intent,
-/// custom schemes, text with control characters) is refused.
-bool IsAllowedOpenAddress(std::string_view address,
-                          std::span<const std::string_view> storeSchemes = kDefaultStoreSchemes);
 
 }  // namespace bv

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "loopback_http_server.h"
+#include "platform/system/install_system_services.h"
 #include "promo/feed_filter.h"
 #include "promo_fixture.h"
 #include "test_images.h"
@@ -112,6 +113,21 @@ TEST_F(CPManagerTest, TheFeedIsFetchedThreeSecondsAfterStartAndFilteredPerSectio
   EXPECT_EQ(manager.GetInterstitialAdImage()->width, 32U);
   EXPECT_EQ(live.paths(), (std::vector<std::string>{"/feed.xml", "/img/32x18.png"}))
       << "tile images are left to the tiles";
+}
+
+TEST_F(CPManagerTest, TheOwnIdentifierIsTheRunningApplicationsId) {
+  FeedServer live;
+  live.SetFeed(Body("<p><bannericonads>" + Ad("com.brimvale.citybus", "i", "s") +
+                    Ad("com.brimvale.trucksim", "i", "s") + "</bannericonads></p>"));
+  Install(live.Url("/feed.xml"));
+  InstallSystemServices(engine, SystemConfig{"com.brimvale.citybus"}, /*headless=*/true);
+  CPManager& manager = PlaceManager();
+  Seconds(3.1);
+  ASSERT_TRUE(Settle(manager));
+  ASSERT_TRUE(manager.BannerIconAdsNodeStatus());
+  const pugi::xml_node left = manager.GetBannerIconAdsParentNode().first_child();
+  EXPECT_EQ(InnerText(left.child("identifier")), "com.brimvale.trucksim");
+  EXPECT_FALSE(left.next_sibling());
 }
 
 TEST_F(CPManagerTest, AFeedWithoutFullScreenEntriesNeverDownloadsAnImage) {

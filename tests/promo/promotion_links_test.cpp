@@ -5,22 +5,17 @@
 
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/system/install_system_services.h"
 #include "promo/promotion_links.h"
 
 namespace bv {
 namespace {
 
-class RecordingOpener final : public PromotionAddressOpener {
- public:
-  void OpenAddress(std::string_view address) override { opened.emplace_back(address); }
-  std::vector<std::string> opened;
-};
-
 TEST(PromotionStoreLinks, OnlyAllowedSchemesReachTheSystem) {
   VirtualClock clock;
   Engine engine(clock);
-  auto opener = std::make_shared<RecordingOpener>();
-  engine.SetService<PromotionAddressOpener>(opener);
+  SystemServices& system =
+      InstallSystemServices(engine, SystemConfig{"com.brimvale.trucksim"}, /*headless=*/true);
   const struct {
     const char* link;
     bool opened;
@@ -43,10 +38,10 @@ TEST(PromotionStoreLinks, OnlyAllowedSchemesReachTheSystem) {
       expected.emplace_back(c.link);
     }
   }
-  EXPECT_EQ(opener->opened, expected);
+  EXPECT_EQ(system.openedAddresses(), expected);
 }
 
-TEST(PromotionStoreLinks, WithoutAnOpenerNothingIsOpened) {
+TEST(PromotionStoreLinks, WithoutSystemServicesNothingIsOpened) {
   VirtualClock clock;
   Engine engine(clock);
   EXPECT_FALSE(OpenPromotionStoreLink(engine, "market://details?id=com.brimvale.citybus"));
