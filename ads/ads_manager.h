@@ -101,9 +101,9 @@ class AdsManager final : public Component {
   void ShowPrivacyPolicy();
 
   /// The app went to the background (true) or came back (false); stores the play time.
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
   /// The app lost (false) or regained (true) focus; stores the play time on a loss.
-  void OnApplicationFocus(bool focused);
+  void OnApplicationFocus(bool focused) override;
   /// Stores the play-time count while offline play is not yet reached.
   void SaveGameplayTime();
   /// Cumulative play time in whole seconds.

@@ -67,6 +67,10 @@ class Component {
   virtual void OnTriggerExit(GameObject& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnDestroy() {}
+  /// The application went to the background (true) or came back (false).
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  /// The application window lost (false) or regained (true) the input focus.
+  virtual void OnApplicationFocus(bool /*focused*/) {}
 
   // Timed sequences.
   /// Runs `task` at once up to its first wait and then once per frame as its waits allow.

@@ -188,6 +188,36 @@ void Engine::FreeGraveyard() {
   }
 }
 
+void Engine::BroadcastApplicationPause(bool paused) {
+  std::vector<std::uint64_t> ids;
+  VisitLiveComponents([&ids](Component& c) {
+    if (c.isActiveAndEnabled()) {
+      ids.push_back(c.id());
+    }
+    return true;
+  });
+  for (std::uint64_t id : ids) {
+    if (Component* c = ComponentById(id)) {
+      detail::CallHook(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    }
+  }
+}
+
+void Engine::BroadcastApplicationFocus(bool focused) {
+  std::vector<std::uint64_t> ids;
+  VisitLiveComponents([&ids](Component& c) {
+    if (c.isActiveAndEnabled()) {
+      ids.push_back(c.id());
+    }
+    return true;
+  });
+  for (std::uint64_t id : ids) {
+    if (Component* c = ComponentById(id)) {
+      detail::CallHook(*c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+    }
+  }
+}
+
 // ---------------------------------------------------------------- registration
 
 void Engine::RegisterObject(GameObject& object) {

@@ -146,6 +146,12 @@ class Engine {
   }
   void ReportError(std::string_view where, std::string_view what);
 
+  /// Tells every active component that the application was sent to the background or
+  /// came back (a phone may end a background app without another word).
+  void BroadcastApplicationPause(bool paused);
+  /// Tells every active component that the window lost or regained the focus.
+  void BroadcastApplicationFocus(bool focused);
+
   // Counters for tests and benchmarks.
   std::size_t LiveComponentCount() const;
   std::size_t RunningSequenceCount() const;

@@ -118,3 +118,28 @@ TEST_F(Lifecycle, ExceptionInAHookIsReportedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+struct AppStateListener : Component {
+  BV_COMPONENT(AppStateListener)
+  std::vector<std::string> heard;
+  void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { heard.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(Lifecycle, ApplicationPauseAndFocusReachActiveComponentsOnly) {
+  auto& awake = engine.CreateObject("A").AddComponent<AppStateListener>();
+  GameObject& sleeping = engine.CreateObject("B");
+  auto& asleep = sleeping.AddComponent<AppStateListener>();
+  sleeping.SetActive(false);
+  engine.BroadcastApplicationFocus(false);
+  engine.BroadcastApplicationPause(true);
+  engine.BroadcastApplicationPause(false);
+  EXPECT_THAT(awake.heard, ElementsAre("blur", "pause", "resume"));
+  EXPECT_THAT(asleep.heard, IsEmpty());
+}
+
+}  // namespace
+}  // namespace bv::test
