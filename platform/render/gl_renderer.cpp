@@ -413,7 +413,8 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     const float dist = glm::length(centre - camPos);
     const float limit = mr->drawDistance > 0.0F ? std::min(mr->drawDistance, preset.drawDistance)
                                                 : preset.drawDistance;
-    if (dist - radius > limit || !frustum.Sphere(centre, radius)) {
+    if (dist - radius > limit || (mr->drawFrom > 0.0F && dist < mr->drawFrom) ||
+        !frustum.Sphere(centre, radius)) {
       ++stats_.meshesCulled;
       return true;
     }
@@ -547,6 +548,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       glUniform4f(scene_.Uniform("uUvTransform"), mat.textureScale.x, mat.textureScale.y,
                   mat.textureOffset.x, mat.textureOffset.y);
       glUniform1i(scene_.Uniform("uUnlit"), mat.unlit ? 1 : 0);
+      glUniform1i(scene_.Uniform("uTextured"), mat.texture.empty() ? 0 : 1);
       glBindTexture(GL_TEXTURE_2D, Texture(engine, mat.texture));
       lastMaterial = &mat;
     }

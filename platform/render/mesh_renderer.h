@@ -22,6 +22,9 @@ class MeshRenderer : public Component {
   /// Beyond this distance (metres) from the camera it is not drawn; 0 uses the quality
   /// preset's draw distance.
   float drawDistance = 0.0F;
+  /// Nearer than this (metres) it is not drawn: with a finer copy drawn up to the same
+  /// distance, a cheap level of detail.
+  float drawFrom = 0.0F;
 };
 
 }  // namespace bv

@@ -16,17 +16,35 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvTransform;
-out vec3 vNormal;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
+uniform int uUnlit;
 out vec4 vColor;
 out vec2 vUv;
-out vec3 vWorld;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vFog;
 out vec4 vLightPos;
+out float vSlope;
+// Lighting and fog are worked out per corner: the meshes are low-poly and flat-shaded, and
+// a software rasteriser pays for every instruction per pixel.
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 n = normalize(uNormalMatrix * aNormal);
   vColor = aColor;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  float diffuse = max(dot(n, -uSunDirection), 0.0);
+  // A little light from below keeps faces turned away from the sun readable.
+  float bounce = 0.15 * max(-n.y, 0.0) + 0.85;
+  vAmbient = uUnlit == 1 ? vec3(1.0) : uAmbient * bounce;
+  vSun = uUnlit == 1 ? vec3(0.0) : uSunColor * diffuse;
+  vSlope = 1.0 - diffuse;
+  float dist = length(world.xyz - uCameraPos);
+  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+  vFog = uUnlit == 1 ? 0.0 : fog * fog;
   vLightPos = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
@@ -35,36 +53,29 @@ void main() {
 constexpr std::string_view kSceneFrag = R"(#version 300 es
 precision highp float;
 precision mediump sampler2DShadow;
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-in vec3 vWorld;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vFog;
 in vec4 vLightPos;
+in float vSlope;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform int uShadowMode;
 uniform float uShadowTexel;
-uniform int uUnlit;
+uniform int uTextured;
 out vec4 fragColor;
 
-float SunShadow(vec3 n) {
-  if (uShadowMode == 0) {
-    return 1.0;
-  }
+float SunShadow() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
     return 1.0;
   }
-  float slope = 1.0 - max(dot(n, -uSunDirection), 0.0);
-  p.z -= 0.0015 + 0.004 * slope;
+  p.z -= 0.0015 + 0.004 * vSlope;
   if (uShadowMode == 1) {
     return texture(uShadowMap, p);
   }
@@ -78,20 +89,16 @@ float SunShadow(vec3 n) {
 }
 
 void main() {
-  vec4 base = vColor * uColor * texture(uTexture, vUv);
-  vec3 lit;
-  if (uUnlit == 1) {
-    lit = base.rgb + uEmission;
-  } else {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uSunDirection), 0.0);
-    // A little light from below keeps faces turned away from the sun readable.
-    float bounce = 0.15 * max(-n.y, 0.0) + 0.85;
-    lit = base.rgb * (uAmbient * bounce + uSunColor * diffuse * SunShadow(n)) + uEmission;
+  vec4 base = vColor * uColor;
+  if (uTextured == 1) {
+    base *= texture(uTexture, vUv);
   }
-  float dist = length(vWorld - uCameraPos);
-  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
+  vec3 sun = vSun;
+  if (uShadowMode != 0 && dot(sun, sun) > 0.0) {
+    sun *= SunShadow();
+  }
+  vec3 lit = base.rgb * (vAmbient + sun) + uEmission;
+  fragColor = vec4(mix(lit, uFogColor, vFog), base.a);
 }
 )";
 

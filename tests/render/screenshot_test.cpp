@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/road_scene.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
@@ -160,6 +161,31 @@ TEST_F(ScreenshotTest, EveryQualityPresetDraws) {
     EXPECT_LT(box.g, 80);
     ExpectNear(img, 70, 50, {0, 0, 255}, 8, "UI stays sharp at every preset");
   }
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+class RoadSceneShot : public ScreenshotTest {};
+
+TEST_F(RoadSceneShot, GeneratedRoadLevelDraws) {
+  engine.RegisterScene("Road", [](Scene& s) { assets::BuildRoadScene(s); });
+  engine.LoadSceneNow("Road");
+  engine.environment().qualityLevel = 4;
+  const RgbaImage img = Shot();
+  std::string error;
+  WritePng(BRIMVALE_BINARY_DIR "/render_road.png", img, error);
+  EXPECT_GT(capture_->renderer().stats().meshesDrawn, 20);
+  EXPECT_GT(capture_->renderer().stats().meshesCulled, 20) << "chunks out of view are skipped";
+  EXPECT_LT(capture_->renderer().stats().triangles, 60000);
+  // Sky above the hills, the HUD's green pedal at the bottom right.
+  const Rgb sky = At(img, 640, 60);
+  EXPECT_GT(sky.b, sky.r);
+  const Rgb gas = At(img, 1175, 585);
+  EXPECT_GT(gas.g, gas.r + 60);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// Frame time of a generated road level at 1280×720: terrain, road, 50 vehicles moving on
+// kinematic bodies, the full HUD. Each iteration is one frame on a virtual clock, split into
+// logic (components), physics (the Bullet world's steps) and drawing (until the GL driver
+// has finished the frame). Run with LP_NUM_THREADS=2 to see a two-core phone-class budget.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "assets/road_scene.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_capture.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace bv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Drives a vehicle along the road centre line at a steady speed, the way traffic moves.
+class RoadFollower : public Component {
+  BV_COMPONENT(RoadFollower)
+
+ public:
+  RoadFollower(const std::vector<glm::vec3>* line, float start, float speed, float lane)
+      : line_(line), s_(start), speed_(speed), lane_(lane) {}
+  void FixedUpdate() override {
+    s_ += speed_ * static_cast<float>(engine().time().fixedDelta);
+    const float n = static_cast<float>(line_->size() - 1);
+    s_ = std::fmod(s_, n - 1.0F);
+    const auto i = static_cast<std::size_t>(s_);
+    const float f = s_ - static_cast<float>(i);
+    const glm::vec3 a = (*line_)[i];
+    const glm::vec3 b = (*line_)[i + 1];
+    const glm::vec3 dir = glm::normalize(b - a);
+    const glm::vec3 right{dir.z, 0.0F, -dir.x};
+    gameObject().local().position = a + (b - a) * f + right * lane_ - glm::vec3(0, 0.15F, 0);
+    gameObject().local().rotation = glm::quatLookAtLH(dir, glm::vec3(0, 1, 0));
+  }
+
+ private:
+  const std::vector<glm::vec3>* line_;
+  float s_;
+  float speed_;
+  float lane_;
+};
+
+// Keeps the camera behind the first vehicle; the HUD's numbers change every frame.
+class ChaseAndHud : public Component {
+  BV_COMPONENT(ChaseAndHud)
+
+ public:
+  void LateUpdate() override {
+    GameObject* lead = engine().FindPath("Vehicle00");
+    GameObject* cam = engine().FindPath("Camera");
+    if (lead == nullptr || cam == nullptr)
+      return;
+    const glm::vec3 fwd = lead->Forward();
+    const glm::vec3 eye = lead->WorldPosition() - fwd * 22.0F + glm::vec3(0, 7.0F, 0);
+    cam->local().position = eye;
+    cam->local().rotation = glm::quatLookAtLH(
+        glm::normalize(lead->WorldPosition() + fwd * 10.0F - eye), glm::vec3(0, 1, 0));
+    ++frame_;
+    if (auto* speed = engine().FindPath("HUD/InfoPanel/Speed")) {
+      speed->GetComponent<Text>()->text =
+          "<size=40>" + std::to_string(55 + frame_ % 20) + "</size> km/h";
+    }
+    if (auto* ring = engine().FindPath("HUD/StopIndicator/Fill")) {
+      ring->GetComponent<Image>()->fillAmount = static_cast<float>(frame_ % 100) / 100.0F;
+    }
+  }
+
+ private:
+  int frame_ = 0;
+};
+
+struct World {
+  std::unique_ptr<OffscreenFrameCapture> gl;
+  VirtualClock clock;
+  std::unique_ptr<Engine> engine;
+  std::vector<glm::vec3> line;
+  GLuint fbo = 0;
+  double physicsMs = 0.0;
+  double drawMs = 0.0;
+  Clock::time_point physicsStart;
+};
+
+World* TheWorld() {
+  static World* world = [] {
+    auto* w = new World();
+    std::string error;
+    w->gl = OffscreenFrameCapture::Create(error);
+    if (!w->gl) {
+      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+      return w;
+    }
+    std::fprintf(
+        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    w->engine = std::make_unique<Engine>(w->clock);
+    Engine& e = *w->engine;
+    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
+    InstallPhysics(e);
+    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    w->line = assets::RoadSceneCentreLine();
+    e.RegisterScene("Road", [w](Scene& s) {
+      assets::BuildRoadScene(s);
+      for (const auto& root : s.roots()) {
+        const std::string& name = root->name();
+        if (name.rfind("Vehicle", 0) != 0)
+          continue;
+        const int v = std::stoi(name.substr(7));
+        auto& body = root->AddComponent<Rigidbody>();
+        body.SetKinematic(true);
+        root->AddComponent<BoxCollider>().size =
+            v % 5 == 0 ? glm::vec3(2.5F, 3.6F, 18.0F) : glm::vec3(1.8F, 1.5F, 4.2F);
+        root->AddComponent<RoadFollower>(&w->line, 3.0F + static_cast<float>(v) * 3.0F, 0.6F,
+                                         v % 2 == 0 ? 2.0F : -2.0F);
+      }
+      s.CreateRoot("Director").AddComponent<ChaseAndHud>();
+    });
+    e.LoadSceneNow("Road");
+    glGenFramebuffers(1, &w->fbo);
+    GLuint color = 0;
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
+    glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    e.SetRenderHook([w] {
+      const auto t = Clock::now();
+      glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
+      w->gl->renderer().Render(*w->engine, 1280, 720);
+      glFinish();  // a software driver draws on its own threads: count until it is done
+      w->drawMs += Ms(Clock::now() - t);
+    });
+    return w;
+  }();
+  return world;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty())
+    return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_RoadLevelFrame(benchmark::State& state) {
+  World* w = TheWorld();
+  if (!w->engine) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  w->engine->environment().qualityLevel = static_cast<int>(state.range(0));
+  w->engine->FindPath("HUD")->SetActive(state.range(1) != 0);
+  for (int i = 0; i < 10; ++i) {  // warm caches, the font atlas and the shadow map
+    w->clock.Advance(1.0 / 60.0);
+    w->engine->RunFrame();
+  }
+  std::vector<double> total;
+  std::vector<double> logic;
+  std::vector<double> physics;
+  std::vector<double> draw;
+  for (auto _ : state) {
+    w->physicsMs = 0.0;
+    w->drawMs = 0.0;
+    const auto t = Clock::now();
+    w->clock.Advance(1.0 / 60.0);
+    w->engine->RunFrame();
+    const double ms = Ms(Clock::now() - t);
+    total.push_back(ms);
+    physics.push_back(w->physicsMs);
+    draw.push_back(w->drawMs);
+    logic.push_back(ms - w->physicsMs - w->drawMs);
+  }
+  const RenderStats& stats = w->gl->renderer().stats();
+  state.counters["frame_ms_median"] = Median(total);
+  state.counters["logic_ms_median"] = Median(logic);
+  state.counters["physics_ms_median"] = Median(physics);
+  state.counters["draw_ms_median"] = Median(draw);
+  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["draw_calls"] = stats.drawCalls;
+}
+// Arguments: quality preset (the game uses 0, 2 and 4), HUD shown.
+BENCHMARK(BM_RoadLevelFrame)
+    ->Args({4, 1})
+    ->Args({2, 1})
+    ->Args({0, 1})
+    ->Args({5, 1})
+    ->Args({4, 0})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bv
+
+BENCHMARK_MAIN();
