@@ -84,6 +84,14 @@ TEST_F(HttpClientTest, TextResponsesFallIntoTheirFailureClass) {
   }
 }
 
+TEST_F(HttpClientTest, HttpsNeedsATlsPeerAndNeverFallsBackToPlainText) {
+  LoopbackHttpServer server([](const std::string&) { return Body("plain"); });
+  const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/feed.xml";
+  const HttpRequest request = GetText(address);
+  EXPECT_EQ(request.result(), HttpResult::ConnectionError) << request.error();
+  EXPECT_TRUE(request.text().empty());
+}
+
 TEST_F(HttpClientTest, ClosedPortIsAConnectionError) {
   std::string address;
   {

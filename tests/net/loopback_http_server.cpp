@@ -121,6 +121,12 @@ void LoopbackHttpServer::Serve(int socket) {
       break;
     }
     request.append(buffer, static_cast<std::size_t>(got));
+    if (!request.empty() && (request[0] < 'A' || request[0] > 'Z')) {
+      // Not HTTP (a TLS hello): answer as a plain server does, in plain text.
+      SendAll(socket, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      ::close(socket);
+      return;
+    }
   }
   const auto firstSpace = request.find(' ');
   const auto secondSpace = request.find(' ', firstSpace + 1);
