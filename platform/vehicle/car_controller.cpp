@@ -1,0 +1,235 @@
+#include "platform/vehicle/car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/vehicle_registry.h"
+
+namespace bv {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979F;
+constexpr float kDegToRad = kPi / 180.0F;
+
+}  // namespace
+
+void CarController::Awake() {
+  body_ = gameObject().GetComponent<Rigidbody>();
+  if (body_ == nullptr) {
+    LogError("vehicle", "car controller on '" + gameObject().name() + "' has no rigid body");
+    return;
+  }
+  if (wheels.size() < 4 || wheels.size() > 10) {
+    LogWarning("vehicle", "car controller on '" + gameObject().name() + "' has " +
+                              std::to_string(wheels.size()) + " wheels (4 to 10 expected)");
+  }
+  body_->SetLayer(layers::kVehicle);
+  // A driven vehicle must never sleep: a sleeping truck does not move under engine force.
+  body_->SetNeverSleep(true);
+  rpm_ = drivetrain.idleRpm;
+}
+
+void CarController::OnEnable() {
+  world_ = engine().GetService<PhysicsWorld>();
+  if (world_ != nullptr) {
+    world_->AddStepListener(*this);
+  }
+}
+
+void CarController::OnDisable() {
+  if (world_ != nullptr) {
+    world_->RemoveStepListener(*this);
+  }
+  wheelSet_.Release();
+  world_ = nullptr;
+}
+
+void CarController::StartEngine() {
+  engineRunning_ = true;
+}
+void CarController::StopEngine() {
+  engineRunning_ = false;
+}
+
+void CarController::KillEngine() {
+  engineRunning_ = false;
+  input_.throttle = 0.0F;
+}
+
+void CarController::SetGear(int gear) {
+  gear_ = std::clamp(gear, 0, std::max(0, gearCount() - 1));
+  changeTimer_ = 0.0F;
+}
+
+void CarController::ShiftUp() {
+  if (gear_ + 1 < gearCount()) {
+    ++gear_;
+    changeTimer_ = std::max(0.0F, drivetrain.gearChangeSeconds);
+  }
+}
+
+void CarController::ShiftDown() {
+  if (gear_ > 0) {
+    --gear_;
+    changeTimer_ = std::max(0.0F, drivetrain.gearChangeSeconds);
+  }
+}
+
+bool CarController::SetDirection(int direction) {
+  if (direction != 1 && direction != -1) {
+    LogWarning("vehicle", "driving direction " + std::to_string(direction) + " refused");
+    return false;
+  }
+  if (direction == -1 && changingGear()) {
+    LogInfo("vehicle", "reverse refused while changing gear");
+    return false;
+  }
+  direction_ = direction;
+  return true;
+}
+
+void CarController::SetInput(const DrivingInput& input) {
+  input_ = Clamped(input);
+}
+
+float CarController::speed() const {
+  if (body_ == nullptr) {
+    return 0.0F;
+  }
+  // Along the road only: the suspension's bounce is not speed.
+  const glm::vec3 v = body_->velocity();
+  const glm::vec3 up = gameObject().Up();
+  return glm::length(v - up * glm::dot(v, up)) * 3.6F;
+}
+
+float CarController::forwardSpeed() const {
+  return body_ != nullptr ? glm::dot(body_->velocity(), gameObject().Forward()) * 3.6F : 0.0F;
+}
+
+DrivingInput CarController::CurrentInput() const {
+  auto* registry = engine().GetService<VehicleRegistry>();
+  if (registry != nullptr && registry->activePlayerVehicle() == this) {
+    return canControl_ ? registry->PlayerInput() : DrivingInput{};
+  }
+  return input_;
+}
+
+float CarController::GearRatio() const {
+  if (direction_ < 0) {
+    return drivetrain.reverseRatio;
+  }
+  if (drivetrain.gearRatios.empty()) {
+    return 1.0F;
+  }
+  return drivetrain.gearRatios[static_cast<std::size_t>(std::clamp(gear_, 0, gearCount() - 1))];
+}
+
+void CarController::AutoShift(float dt, const DrivingInput& in) {
+  if (changeTimer_ > 0.0F) {
+    changeTimer_ = std::max(0.0F, changeTimer_ - dt);
+  }
+  const float kmh = forwardSpeed();
+  if (!semiAutomatic_) {
+    // Fully automatic: at a standstill the brake pedal selects reverse and the gas pedal
+    // forward again.
+    if (std::abs(kmh) < 1.0F && changeTimer_ <= 0.0F) {
+      if (direction_ > 0 && in.brake > 0.1F && in.throttle < 0.1F) {
+        direction_ = -1;
+        gear_ = 0;
+      } else if (direction_ < 0 && in.throttle > 0.1F && in.brake < 0.1F) {
+        direction_ = 1;
+        gear_ = 0;
+      }
+    }
+  }
+  if (direction_ < 0 || changeTimer_ > 0.0F) {
+    return;
+  }
+  if (rpm_ > drivetrain.shiftUpRpm && in.throttle > 0.05F) {
+    ShiftUp();
+  } else if (rpm_ < drivetrain.shiftDownRpm && gear_ > 0) {
+    ShiftDown();
+  }
+}
+
+void CarController::PrePhysicsStep(float dt) {
+  if (body_ == nullptr || world_ == nullptr || body_->isKinematic()) {
+    return;
+  }
+  if (!wheelSet_.Ensure(*world_, *body_, wheels, suspension)) {
+    return;
+  }
+  DrivingInput in = CurrentInput();
+  // Fully automatic reverse: the pedals swap roles while backing up.
+  if (!semiAutomatic_ && direction_ < 0) {
+    std::swap(in.throttle, in.brake);
+  }
+  AutoShift(dt, in);
+
+  const DrivetrainTuning& d = drivetrain;
+  float driveRadius = 0.5F;
+  int driven = 0;
+  for (const WheelConfig& w : wheels) {
+    if (w.driven) {
+      driveRadius = std::max(0.1F, w.radius);
+      ++driven;
+    }
+  }
+  const float kmh = forwardSpeed();
+  const float wheelRpm = std::abs(kmh) / 3.6F / (2.0F * kPi * driveRadius) * 60.0F;
+  const float ratio = GearRatio();
+  rpm_ = std::clamp(wheelRpm * ratio * d.finalDrive, d.idleRpm, d.maxRpm);
+
+  float force = 0.0F;
+  const float limit = direction_ > 0 ? d.maxSpeed : d.maxReverseSpeed;
+  if (engineRunning_ && !changingGear() && in.throttle > 0.0F && std::abs(kmh) < limit &&
+      wheelRpm * ratio * d.finalDrive < d.maxRpm) {
+    // Torque falls away on both sides of the peak.
+    const float x = (rpm_ - d.peakRpm) / std::max(1.0F, d.maxRpm - d.idleRpm);
+    const float torque = d.peakTorque * std::max(0.3F, 1.0F - 1.2F * x * x);
+    force = in.throttle * torque * ratio * d.finalDrive * d.efficiency / driveRadius;
+    force *= static_cast<float>(direction_);
+  }
+
+  // Steering follows the input at a limited rate, with less lock at speed.
+  const float target = std::clamp(in.steer, -1.0F, 1.0F);
+  const float step = d.steerRate * dt;
+  steerState_ += std::clamp(target - steerState_, -step, step);
+  const float speedFactor =
+      1.0F - (1.0F - d.highSpeedSteer) *
+                 std::clamp(std::abs(kmh) / std::max(1.0F, d.maxSpeed), 0.0F, 1.0F);
+  steerAngle_ = steerState_ * d.maxSteerAngle * speedFactor;
+
+  const int n = wheelSet_.count();
+  const float brakeEach = in.brake * d.brakeForce / static_cast<float>(std::max(1, n));
+  int handbrakeWheels = 0;
+  for (const WheelConfig& w : wheels) {
+    handbrakeWheels += w.handbrake ? 1 : 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    const WheelConfig& w = wheels[static_cast<std::size_t>(i)];
+    wheelSet_.SetSteering(i, steerAngle_ * w.steerFactor * kDegToRad);
+    float brake = brakeEach;
+    if (in.handbrake && w.handbrake) {
+      brake += d.handbrakeForce / static_cast<float>(std::max(1, handbrakeWheels));
+    }
+    if (force == 0.0F && brake <= 0.0F) {
+      brake = d.coastDrag / static_cast<float>(std::max(1, n));
+    }
+    // Bullet ignores the brake of a wheel that has drive force, so braking wins.
+    const bool drive = w.driven && driven > 0 && brake <= 0.0F;
+    wheelSet_.SetDrive(i, drive ? force / static_cast<float>(driven) : 0.0F);
+    wheelSet_.SetBrake(i, brake, dt);
+  }
+  if (trailer_ != nullptr) {
+    trailer_->SetBrake(std::max(in.brake, in.handbrake ? 1.0F : 0.0F));
+  }
+}
+
+}  // namespace bv

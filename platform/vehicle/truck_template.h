@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/engine/game_object.h"
+
+namespace bv {
+
+class CarController;
+class Trailer;
+
+/// A heavy truck's body and running gear, without visuals. Metres, kilograms.
+struct HeavyTruckSpec {
+  float mass = 9000.0F;
+  /// Axles from front to back; the first `steeredAxles` steer, the rest are driven.
+  int axles = 3;
+  int steeredAxles = 1;
+  float wheelbase = 4.6F;  // first to last axle
+  float track = 2.05F;
+  float wheelRadius = 0.52F;
+  glm::vec3 chassisSize{2.5F, 1.1F, 7.2F};
+  glm::vec3 cabSize{2.5F, 2.0F, 2.2F};
+  /// Low centre of mass keeps a loaded truck on its wheels in bends.
+  float centerOfMassHeight = 0.75F;
+};
+
+/// A semi-trailer: box, rear axles and the kingpin at the front.
+struct SemiTrailerSpec {
+  float mass = 8000.0F;
+  int axles = 2;
+  float length = 12.0F;
+  glm::vec3 boxSize{2.5F, 2.6F, 12.0F};
+  float wheelRadius = 0.5F;
+  float track = 2.05F;
+  /// Kingpin ahead of the trailer's centre (metres) and its height above the ground.
+  float kingpinAhead = 5.2F;
+  float kingpinHeight = 1.25F;
+};
+
+/// Adds Rigidbody, colliders (children "Chassis" and "Cab") and a CarController with its
+/// wheels to `truck`, whose origin is on the ground under the truck's middle and whose
+/// forward is +Z. Call it before the object wakes (in a builder or while inactive).
+CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& spec = {});
+
+/// Adds Rigidbody, the box collider ("Box") and a Trailer with its wheels to `trailer`.
+Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& spec = {});
+
+/// Where a tractor's fifth wheel sits in its frame for the template truck, where the
+/// trailer's kingpin meets it.
+glm::vec3 FifthWheelPosition(const HeavyTruckSpec& truck, const SemiTrailerSpec& trailer);
+glm::vec3 KingpinPosition(const SemiTrailerSpec& trailer);
+
+}  // namespace bv
