@@ -1,0 +1,251 @@
+#include "platform/traffic/traffic_components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collision_layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/lane.h"
+
+namespace bv {
+
+namespace {
+
+constexpr float kStep = 0.02F;
+
+float Dt(const Component& c) {
+  const float dt = static_cast<float>(c.engine().time().fixedDelta);
+  return dt > 0.0F ? dt : kStep;
+}
+
+float Yaw(const glm::vec3& dir) {
+  return std::atan2(dir.x, dir.z);
+}
+
+/// A body this component may drive: present, in the simulation and not kinematic.
+Rigidbody* Drivable(const Component& c) {
+  Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
+  return rb != nullptr && rb->bullet() != nullptr && !rb->isKinematic() ? rb : nullptr;
+}
+
+template <typename T>
+T* Enabled(const GameObject& o) {
+  T* c = o.GetComponent<T>();
+  return c != nullptr && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+float GroundUnder(const Component& c, const glm::vec3& p, bool& found) {
+  found = false;
+  auto* world = c.engine().GetService<PhysicsWorld>();
+  if (world == nullptr) {
+    return p.y;
+  }
+  const auto hit = world->Raycast(p + glm::vec3(0, 1.5F, 0), {0, -1, 0}, 4.0F, layers::kStatic);
+  if (!hit) {
+    return p.y;
+  }
+  found = true;
+  return hit->point.y;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void TrafficWheels::OnEnable() {
+  if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
+    rb->SetUseGravity(false);
+  }
+}
+
+void TrafficWheels::OnDisable() {
+  if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
+    rb->SetUseGravity(true);
+  }
+}
+
+void TrafficWheels::FixedUpdate() {
+  Rigidbody* rb = Drivable(*this);
+  if (rb == nullptr) {
+    return;
+  }
+  ground_ = GroundUnder(*this, gameObject().WorldPosition(), grounded_);
+  if (auto* mover = Enabled<TrafficMover>(gameObject())) {
+    spin += mover->speed() * Dt(*this) / std::max(0.1F, radius);
+    spin = std::fmod(spin, 6.2831853F);
+  }
+}
+
+float TrafficWheels::VerticalCorrection(float y, float dt) const {
+  if (!grounded_) {
+    return -3.0F;  // nothing below within reach: sink gently
+  }
+  return std::clamp((ground_ - y) / std::max(dt, 1e-3F) * 0.5F, -4.0F, 4.0F);
+}
+
+// ---------------------------------------------------------------------------------------
+
+glm::vec3 PathFollower::Track(const glm::vec3& where, float speed) {
+  if (!lane || lane->empty()) {
+    return where + gameObject().Forward() * lookAhead;
+  }
+  position = lane->Project(where, position);
+  return lane->PointAt(position + std::max(lookAhead, speed * 1.2F));
+}
+
+float PathFollower::remaining() const {
+  if (!lane || lane->closed()) {
+    return 1e9F;
+  }
+  return std::max(0.0F, lane->length() - position);
+}
+
+float PathFollower::TurnAhead(float ahead) const {
+  return lane ? lane->TurnAhead(position, ahead) : 0.0F;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TrafficMover::OnDisable() {
+  speed_ = 0.0F;
+}
+
+void TrafficMover::FixedUpdate() {
+  Rigidbody* rb = Drivable(*this);
+  const GameObject& o = gameObject();
+  auto* follower = Enabled<PathFollower>(o);
+  auto* driver = Enabled<TrafficAIDriver>(o);
+  if (rb == nullptr || follower == nullptr || driver == nullptr) {
+    speed_ = 0.0F;
+    return;
+  }
+  const float dt = Dt(*this);
+  const float want = driver->desiredSpeed();
+  if (want > speed_) {
+    speed_ = std::min(want, speed_ + acceleration * dt);
+  } else {
+    speed_ = std::max(want, speed_ - deceleration * dt);
+  }
+  const glm::vec3 p = o.WorldPosition();
+  const glm::vec3 aim = follower->Track(p, speed_);
+  glm::vec3 to = aim - p;
+  to.y = 0.0F;
+  const glm::vec3 fwd = o.Forward();
+  float turn = 0.0F;
+  if (glm::length(to) > 0.1F) {
+    turn = std::remainder(Yaw(to) - Yaw(fwd), 6.2831853F);
+  }
+  const float yawRate = std::clamp(turn * 2.5F, -maxYawRate, maxYawRate);
+  glm::vec3 flat(fwd.x, 0.0F, fwd.z);
+  flat = glm::length(flat) > 1e-4F ? glm::normalize(flat) : glm::vec3(0, 0, 1);
+  glm::vec3 v = flat * speed_;
+  if (auto* wheels = Enabled<TrafficWheels>(o)) {
+    v.y = wheels->VerticalCorrection(p.y, dt);
+  } else {
+    v.y = rb->velocity().y;
+  }
+  rb->SetVelocity(v);
+  rb->SetAngularVelocity({0.0F, yawRate, 0.0F});
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TrafficAIDriver::FixedUpdate() {
+  const GameObject& o = gameObject();
+  Rigidbody* rb = Drivable(*this);
+  auto* follower = Enabled<PathFollower>(o);
+  if (rb == nullptr || follower == nullptr) {
+    desired_ = 0.0F;
+    return;
+  }
+  float want = std::max(0.0F, targetSpeed) / 3.6F;
+  // Bends: slow so that the sideways pull stays gentle.
+  const float turn = follower->TurnAhead(30.0F);
+  if (turn > 0.2F) {
+    want = std::min(want, std::max(4.0F, 9.0F / turn));
+  }
+  // The end of an open lane is a stop.
+  want = std::min(want, std::sqrt(2.0F * plannedDeceleration *
+                                  std::max(0.0F, follower->remaining() - stopGap)));
+
+  // Look ahead in the lane for anything solid that moves or may move (vehicles, bodies):
+  // far enough to stop from this speed, plus the gap.
+  auto* world = engine().GetService<PhysicsWorld>();
+  clear_ = 1e9F;
+  if (world != nullptr) {
+    const float v = glm::length(rb->velocity());
+    const float look = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F;
+    const glm::vec3 fwd = o.Forward();
+    const glm::vec3 flat = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
+    const float halfLength = vehicleLength * 0.5F;
+    const glm::vec3 start = o.WorldPosition() + glm::vec3(0, 1.0F, 0) + flat * (halfLength + 0.6F);
+    const auto hit = world->SweepBox(start, {0.9F, 0.5F, 0.4F}, Yaw(flat), flat, look,
+                                     layers::kVehicle | layers::kDynamic, rb);
+    if (hit) {
+      clear_ = hit->distance;
+      const float room = std::max(0.0F, clear_ - stopGap);
+      want = std::min(want, std::sqrt(2.0F * plannedDeceleration * room));
+      if (clear_ < stopGap) {
+        want = 0.0F;
+      }
+    }
+  }
+  desired_ = want;
+}
+
+// ---------------------------------------------------------------------------------------
+
+glm::vec3 TrailerHitch::WorldHitchPoint() const {
+  const GameObject& o = gameObject();
+  return o.WorldPosition() + o.WorldRotation() * hitchPoint;
+}
+
+void TrailerParent::OnEnable() {
+  if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
+    rb->SetUseGravity(false);
+  }
+}
+
+void TrailerParent::OnDisable() {
+  if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
+    rb->SetUseGravity(true);
+  }
+}
+
+void TrailerParent::FixedUpdate() {
+  Rigidbody* rb = Drivable(*this);
+  GameObject* p = parent.get();
+  if (rb == nullptr || p == nullptr) {
+    return;
+  }
+  auto* hitch = Enabled<TrailerHitch>(*p);
+  if (hitch == nullptr) {
+    rb->SetVelocity({0.0F, rb->velocity().y, 0.0F});
+    rb->SetAngularVelocity(glm::vec3(0.0F));
+    return;
+  }
+  const float dt = Dt(*this);
+  const GameObject& o = gameObject();
+  const glm::vec3 h = hitch->WorldHitchPoint();
+  const glm::vec3 axle = o.WorldPosition();
+  glm::vec3 to = h - axle;
+  to.y = 0.0F;
+  if (glm::length(to) < 0.1F) {
+    return;
+  }
+  const glm::vec3 dir = glm::normalize(to);
+  // A towed axle swings in behind the hitch: it heads for the hitch, a length behind it.
+  glm::vec3 target = h - dir * length;
+  glm::vec3 v = (target - axle) / dt;
+  v.y = 0.0F;
+  bool found = false;
+  const float ground = GroundUnder(*this, axle, found);
+  v.y = found ? std::clamp((ground - axle.y) / dt * 0.5F, -4.0F, 4.0F) : -3.0F;
+  const float turn = std::remainder(Yaw(dir) - Yaw(o.Forward()), 6.2831853F);
+  rb->SetVelocity(v);
+  rb->SetAngularVelocity({0.0F, turn / dt * 0.5F, 0.0F});
+}
+
+}  // namespace bv

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object_ref.h"
+
+namespace bv {
+
+class Lane;
+class Rigidbody;
+
+// The six per-vehicle parts of a traffic vehicle. Each can be enabled and disabled on
+// its own; a vehicle moves only while its mover, follower and driver are all enabled
+// and its body is not kinematic.
+
+/// Holds the vehicle at its ride height over the ground (one ray per step) and spins
+/// its wheels. While enabled the body floats on it instead of falling on its colliders.
+class TrafficWheels : public Component {
+  BV_COMPONENT(TrafficWheels)
+ public:
+  /// Wheel radius (m) and spin angle (radians), for drawing.
+  float radius = 0.35F;
+  float spin = 0.0F;
+  /// Height of the ground under the vehicle found in the last step.
+  float groundHeight() const { return ground_; }
+  bool grounded() const { return grounded_; }
+  /// Vertical speed (m/s) that brings the body to the ground height.
+  float VerticalCorrection(float y, float dt) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  float ground_ = 0.0F;
+  bool grounded_ = false;
+};
+
+/// Knows where along its lane the vehicle is and where it should head next.
+class PathFollower : public Component {
+  BV_COMPONENT(PathFollower)
+ public:
+  std::shared_ptr<const Lane> lane;
+  /// Distance along the lane (m).
+  float position = 0.0F;
+  /// Looks this far ahead, at least (m); more at speed.
+  float lookAhead = 7.0F;
+
+  /// Updates the position from the vehicle's place and returns the point to head for.
+  glm::vec3 Track(const glm::vec3& where, float speedMetresPerSecond);
+  /// Metres left on an open lane (a closed lane never ends).
+  float remaining() const;
+  /// Sharpest turn (radians) within `ahead` metres.
+  float TurnAhead(float ahead) const;
+};
+
+/// Sets the body's velocity each step: along the heading to the follower's point at the
+/// speed the driver asks for, with limited acceleration.
+class TrafficMover : public Component {
+  BV_COMPONENT(TrafficMover)
+ public:
+  float acceleration = 2.5F;  // m/s²
+  float deceleration = 7.0F;  // m/s²
+  float maxYawRate = 0.9F;    // rad/s
+  /// m/s now.
+  float speed() const { return speed_; }
+
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  float speed_ = 0.0F;
+};
+
+/// Chooses the speed: its lane's target speed, less in bends, and less for whatever is
+/// ahead in its lane (the player's truck included), stopping short of it.
+class TrafficAIDriver : public Component {
+  BV_COMPONENT(TrafficAIDriver)
+ public:
+  /// km/h.
+  float targetSpeed = 50.0F;
+  /// Distance kept to what is ahead when stopped (m).
+  float stopGap = 4.0F;
+  /// Comfortable braking (m/s²) used to plan the approach.
+  float plannedDeceleration = 3.5F;
+  /// The vehicle's own length (m): the look ahead starts at its front bumper.
+  float vehicleLength = 4.5F;
+  /// Metres per second the mover should reach.
+  float desiredSpeed() const { return desired_; }
+  /// Distance to the nearest thing ahead in the last look (m), or a large number.
+  float clearAhead() const { return clear_; }
+
+  void FixedUpdate() override;
+
+ private:
+  float desired_ = 0.0F;
+  float clear_ = 1e9F;
+};
+
+/// On a vehicle that tows: where its trailer hangs and which trailer it is.
+class TrailerHitch : public Component {
+  BV_COMPONENT(TrailerHitch)
+ public:
+  ObjectRef trailer;
+  /// Hitch point in the vehicle's frame (m).
+  glm::vec3 hitchPoint{0.0F, 0.0F, -2.5F};
+  glm::vec3 WorldHitchPoint() const;
+};
+
+/// On a trailer: follows the hitch of its parent vehicle like a towed trailer (the axle
+/// swings in behind the hitch) and rides on the ground.
+class TrailerParent : public Component {
+  BV_COMPONENT(TrailerParent)
+ public:
+  ObjectRef parent;
+  /// From the hitch to the trailer's axle (its origin), metres.
+  float length = 6.0F;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+};
+
+}  // namespace bv
