@@ -188,7 +188,8 @@ void Engine::FreeGraveyard() {
   }
 }
 
-void Engine::BroadcastApplicationPause(bool paused) {
+void Engine::BroadcastToActive(std::string_view hook, const std::function<void(Component&)>& call) {
+  // Listeners may activate or destroy others: collect first, then look each one up again.
   std::vector<std::uint64_t> ids;
   VisitLiveComponents([&ids](Component& c) {
     if (c.isActiveAndEnabled()) {
@@ -198,24 +199,18 @@ void Engine::BroadcastApplicationPause(bool paused) {
   });
   for (std::uint64_t id : ids) {
     if (Component* c = ComponentById(id)) {
-      detail::CallHook(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+      detail::CallHook(*c, hook, [c, &call] { call(*c); });
     }
   }
 }
 
+void Engine::BroadcastApplicationPause(bool paused) {
+  BroadcastToActive("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Engine::BroadcastApplicationFocus(bool focused) {
-  std::vector<std::uint64_t> ids;
-  VisitLiveComponents([&ids](Component& c) {
-    if (c.isActiveAndEnabled()) {
-      ids.push_back(c.id());
-    }
-    return true;
-  });
-  for (std::uint64_t id : ids) {
-    if (Component* c = ComponentById(id)) {
-      detail::CallHook(*c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
-    }
-  }
+  BroadcastToActive("OnApplicationFocus",
+                    [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 // ---------------------------------------------------------------- registration

@@ -175,6 +175,7 @@ class Engine {
   void KillSequencesOf(Component& component);
   void KillDelayedCallsOf(Component& component);
 
+  void BroadcastToActive(std::string_view hook, const std::function<void(Component&)>& call);
   void RunPhysicsSteps();
   void RunStarts();
   void RunUpdates(bool late);
