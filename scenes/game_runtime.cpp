@@ -7,6 +7,7 @@
 #include "analytics/ad_telemetry_binding.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
+#include "core/route_catalogue.h"
 #include "platform/analytics/local_analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
@@ -60,6 +61,10 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
       GameConfig::Load(options.contentDir / "config.json", options.configFile));
   config->SetContentDir(options.contentDir);
   engine.SetService<GameConfig>(config);
+  // Read once at start, so a content error shows in the first lines of the log, not when
+  // the menu first asks for a level.
+  engine.SetService<RouteCatalogue>(std::make_shared<RouteCatalogue>(
+      LoadRouteCatalogue(options.contentDir / "route_levels.json")));
 
   InstallAudioSystem(engine);
   InstallPhysics(engine);
