@@ -47,6 +47,9 @@ TEST_F(StartupThroughDriver, FirstLaunchThenALaterLaunch) {
     auto r = UntilActive(game, "Canvas/PrivacyPanel", 3.0);
     ASSERT_TRUE(r["ok"]) << r;
     EXPECT_NEAR(r["realTime"].get<double>(), 1.0, kTolerance);
+    ASSERT_TRUE(Click(game, "Canvas/PrivacyPanel/PrivacyPolicyBtn")["ok"]);
+    EXPECT_EQ(game.Send({{"cmd", "urls"}})["opened"],
+              nlohmann::json::array({"https://brimvale.example/privacy"}));
     ASSERT_TRUE(Click(game, "Canvas/PrivacyPanel/AcceptBtn")["ok"]);
 
     r = UntilScene(game, "AboutAds", 8.0);
