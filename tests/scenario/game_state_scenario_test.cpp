@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gmock/gmock.h>
 
 #include "driver_process.h"
@@ -102,6 +104,22 @@ TEST_F(GameStateScenario, ASecondGameManagerLeavesTheFirstOnesStateAlone) {
   const json object = game.Send({{"cmd", "object"}, {"path", "GameManager"}});
   EXPECT_EQ(object["exists"], true);
   EXPECT_THAT(object["components"], ::testing::ElementsAre("GameManager"));
+}
+
+TEST_F(GameStateScenario, ADamagedStoreIsKeptAsideAndTheGameStartsFresh) {
+  {
+    std::ofstream garbage(dataDir / "settings.db", std::ios::binary);
+    garbage << "this is not a settings store, just bytes left by a bad copy";
+  }
+  DriverProcess game(dataDir);
+  ASSERT_TRUE(game.Send({{"cmd", "step"}, {"frames", 1}})["ok"]);
+  EXPECT_EQ(Setting(game, "LevelCompleted", "int")["value"], 1);
+  EXPECT_EQ(game.Quit(), 0);
+  int asideFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+    asideFiles += entry.path().filename().string().find("settings.db.damaged") == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(asideFiles, 1) << "the damaged file is kept, not deleted";
 }
 
 TEST_F(GameStateScenario, BadCommandsGetAClearErrorAndTheGameKeepsRunning) {
