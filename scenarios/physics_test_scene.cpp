@@ -106,7 +106,14 @@ void TrafficLoop(Scene& scene, const PhysicsTestSceneOptions& options) {
   GameObject& loop = scene.CreateRoot(std::string(names::kTrafficLoop));
   loop.local().position = {0.0F, 0.0F, -200.0F};
   auto& path = loop.AddComponent<CarPath>();
-  path.points = {{-120, 0, -50}, {120, 0, -50}, {120, 0, 50}, {-120, 0, 50}};
+  // A rectangle with rounded corners (radius 20 m, five points a corner).
+  const float corners[4][3] = {{100, -30, 0}, {100, 30, 90}, {-100, 30, 180}, {-100, -30, 270}};
+  for (const auto& c : corners) {
+    for (int k = 0; k <= 4; ++k) {
+      const float a = (c[2] + 22.5F * static_cast<float>(k)) * 3.14159265F / 180.0F;
+      path.points.emplace_back(c[0] + 20.0F * std::sin(a), 0.0F, c[1] - 20.0F * std::cos(a));
+    }
+  }
   path.closed = true;
   path.density = options.trafficDensity;
   path.spawnOnStart = options.trafficDensity > 0.0F;

@@ -1,0 +1,212 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/car_path.h"
+#include "platform/traffic/traffic_components.h"
+#include "platform/traffic/traffic_vehicle.h"
+#include "scenarios/physics_test_scene.h"
+
+namespace bv::test {
+namespace {
+
+/// The physics test scene's ground with roads of our own; no traffic of the scene's.
+class Traffic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PhysicsTestSceneOptions options;
+    options.trafficDensity = 0.0F;
+    options.trailer = false;
+    RegisterPhysicsTestScene(engine, options);
+    ASSERT_TRUE(engine.LoadSceneNow(physics_test_scene::kSceneName));
+    world = engine.GetService<PhysicsWorld>();
+  }
+  void Steps(int n) {
+    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
+    while (world->stats().steps < target) {
+      clock.Advance(0.02);
+      engine.RunFrame();
+    }
+  }
+  /// A straight road along +X at z = `z`, `length` metres from x = -500.
+  CarPath& Road(float z, float length, float density, TrafficFlow flow = TrafficFlow::Both) {
+    GameObject& o = engine.CreateObject("Road");
+    o.SetActive(false);
+    auto& path = o.AddComponent<CarPath>();
+    path.points = {{-500, 0, z}, {-500 + length, 0, z}};
+    path.density = density;
+    path.flow = flow;
+    path.templates = {TrafficVehicleTemplate{}};
+    o.SetActive(true);
+    return path;
+  }
+
+  VirtualClock clock;
+  Engine engine{clock};
+  PhysicsWorld* world = nullptr;
+};
+
+TEST_F(Traffic, PlacementGrowsWithDensity) {
+  struct Case {
+    float density;
+    int atLeast;
+    int atMost;
+  };
+  // 1000 m, two lanes; a vehicle length is kept free at each end.
+  const Case cases[] = {{0.0F, 0, 0}, {0.02F, 36, 40}, {0.03F, 56, 60}, {0.05F, 96, 100}};
+  std::size_t previous = 0;
+  float z = -300.0F;
+  for (const Case& c : cases) {
+    CarPath& path = Road(z, 1000.0F, c.density);
+    const auto placed = path.Spawn();
+    EXPECT_GE(static_cast<int>(placed.size()), c.atLeast) << c.density;
+    EXPECT_LE(static_cast<int>(placed.size()), c.atMost) << c.density;
+    if (c.density > 0.0F) {
+      EXPECT_GT(placed.size(), previous);
+    }
+    previous = placed.size();
+    z += 40.0F;
+  }
+}
+
+TEST_F(Traffic, VehiclesKeepToTheChosenSide) {
+  for (DrivingSide side : {DrivingSide::Right, DrivingSide::Left}) {
+    CarPath& path =
+        Road(side == DrivingSide::Right ? -300.0F : -200.0F, 400.0F, 0.02F, TrafficFlow::Forward);
+    path.drivingSide = side;
+    const float centre = path.points.front().z;
+    const auto placed = path.Spawn();
+    ASSERT_FALSE(placed.empty());
+    for (GameObject* v : placed) {
+      // Heading +X, the right-hand side is -Z.
+      const float offset = v->WorldPosition().z - centre;
+      EXPECT_NEAR(offset, side == DrivingSide::Right ? -path.laneOffset : path.laneOffset, 0.01F);
+      EXPECT_GT(v->Forward().x, 0.99F);
+    }
+  }
+}
+
+TEST_F(Traffic, DrivingVehiclesKeepTheirLaneAtTargetSpeed) {
+  CarPath& path = Road(-300.0F, 900.0F, 0.01F, TrafficFlow::Forward);
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 3U);
+  Steps(750);  // 15 s
+  const float lane = path.points.front().z - path.laneOffset;
+  for (GameObject* v : placed) {
+    auto* driver = v->GetComponent<TrafficAIDriver>();
+    const float kmh = glm::length(v->GetComponent<Rigidbody>()->velocity()) * 3.6F;
+    if (v->GetComponent<PathFollower>()->remaining() < 80.0F) {
+      continue;  // stopping at the end of the road
+    }
+    EXPECT_NEAR(kmh, driver->targetSpeed, driver->targetSpeed * 0.1F) << v->name();
+    EXPECT_NEAR(v->WorldPosition().z, lane, 0.5F) << v->name();
+    EXPECT_NEAR(v->WorldPosition().y, 0.0F, 0.2F) << v->name();
+  }
+}
+
+TEST_F(Traffic, StopsShortOfThePlayersTruckAndNeverDrivesThroughIt) {
+  CarPath& path = Road(-300.0F, 900.0F, 0.002F, TrafficFlow::Forward);
+  const auto placed = path.Spawn();
+  ASSERT_FALSE(placed.empty());
+  GameObject* car = placed.front();  // the first along the road; any other is far beyond
+  // The truck stands across the lane 120 m ahead.
+  GameObject* truck = engine.FindPath(physics_test_scene::kTruck);
+  const float laneZ = path.points.front().z - path.laneOffset;
+  const float truckX = car->WorldPosition().x + 120.0F;
+  truck->GetComponent<Rigidbody>()->Teleport({truckX, 0.0F, laneZ},
+                                             glm::angleAxis(1.5708F, glm::vec3(0, 1, 0)));
+  float closest = 1e9F;
+  for (int i = 0; i < 1500; ++i) {
+    Steps(1);
+    closest = std::min(closest, truckX - car->WorldPosition().x);
+  }
+  const float carHalf = TrafficVehicleTemplate{}.length * 0.5F;
+  const float truckHalfWidth = 1.25F;
+  EXPECT_GT(closest, carHalf + truckHalfWidth + 1.0F) << "kept a gap";
+  EXPECT_LT(closest, carHalf + truckHalfWidth + 12.0F) << "came up close";
+  EXPECT_LT(glm::length(car->GetComponent<Rigidbody>()->velocity()), 0.5F);
+}
+
+TEST_F(Traffic, SwitchedOffTrafficIsInert) {
+  CarPath& path = Road(-300.0F, 400.0F, 0.02F);
+  path.spawnSwitchedOn = false;
+  path.templates.front().trailerLength = 7.0F;
+  const auto placed = path.Spawn();
+  ASSERT_FALSE(placed.empty());
+  std::vector<glm::vec3> before;
+  for (GameObject* v : placed) {
+    before.push_back(v->WorldPosition());
+  }
+  // A heavy crate dropped on the first one neither moves it nor finds a car body.
+  GameObject& crate = engine.CreateObject("Crate");
+  crate.SetActive(false);
+  crate.local().position = placed.front()->WorldPosition() + glm::vec3(0, 4, 0);
+  crate.AddComponent<Rigidbody>().SetMass(2000.0F);
+  crate.AddComponent<BoxCollider>().size = glm::vec3(1.0F);
+  crate.SetActive(true);
+  Steps(300);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    GameObject* v = placed[i];
+    EXPECT_LT(glm::length(v->WorldPosition() - before[i]), 1e-4F) << v->name();
+    EXPECT_TRUE(v->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_TRUE(v->GetComponent<CapsuleCollider>()->registered());
+    GameObject* body = v->FindChild(kTrafficBodyName);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->activeInHierarchy());
+    EXPECT_FALSE(body->GetComponent<BoxCollider>()->registered());
+    for (Component* c : {static_cast<Component*>(v->GetComponent<TrafficWheels>()),
+                         static_cast<Component*>(v->GetComponent<PathFollower>()),
+                         static_cast<Component*>(v->GetComponent<TrafficMover>()),
+                         static_cast<Component*>(v->GetComponent<TrafficAIDriver>()),
+                         static_cast<Component*>(v->GetComponent<TrailerHitch>()),
+                         static_cast<Component*>(v->GetComponent<TrailerParent>())}) {
+      if (c != nullptr) {
+        EXPECT_FALSE(c->enabled()) << v->name() << " " << c->TypeName();
+      }
+    }
+  }
+  // Switched on, the same vehicle drives off on its car body.
+  SwitchTrafficVehicle(*placed.front(), true);
+  Steps(200);
+  EXPECT_GT(glm::length(placed.front()->WorldPosition() - before.front()), 5.0F);
+  EXPECT_FALSE(placed.front()->GetComponent<CapsuleCollider>()->registered());
+  EXPECT_TRUE(
+      placed.front()->FindChild(kTrafficBodyName)->GetComponent<BoxCollider>()->registered());
+}
+
+struct Seen : Component {
+  BV_COMPONENT(Seen)
+  void OnTriggerEnter(GameObject& other) override { count += other.CompareTag("TToggle") ? 1 : 0; }
+  int count = 0;
+};
+
+TEST_F(Traffic, AMovingTriggerFindsParkedTraffic) {
+  CarPath& path = Road(-300.0F, 400.0F, 0.02F, TrafficFlow::Forward);
+  path.spawnSwitchedOn = false;
+  path.templates.front().decorate = [](GameObject& v) { v.AddComponent<Seen>(); };
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 4U);
+  GameObject& volume = engine.CreateObject("TrafficToggleVolume");
+  volume.SetActive(false);
+  volume.SetTag("TToggle");
+  volume.local().position = {-520, 0, -300};
+  auto& box = volume.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = {60, 10, 40};
+  volume.SetActive(true);
+  for (int i = 0; i < 400; ++i) {
+    volume.local().position.x += 1.0F;  // sweeps 400 m of road
+    Steps(1);
+  }
+  for (GameObject* v : placed) {
+    EXPECT_EQ(v->GetComponent<Seen>()->count, 1) << v->name();
+  }
+}
+
+}  // namespace
+}  // namespace bv::test
