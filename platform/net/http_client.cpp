@@ -22,13 +22,29 @@ namespace {
 
 // How often the worker looks for cancelled transfers when nothing else wakes it.
 constexpr int kPollMilliseconds = 100;
-constexpr std::size_t kLoggedAddressLength = 200;
+constexpr std::size_t kLoggedAddressLength = 300;
 
 std::once_flag curlGlobalInit;
 
-std::string ForLog(const std::string& address) {
-  return address.size() <= kLoggedAddressLength ? address
-                                                : address.substr(0, kLoggedAddressLength) + "…";
+// Addresses (and errors quoting them) come from outside: cut them short and write
+// unprintable bytes as \xNN so a feed cannot forge log lines.
+std::string Printable(const std::string& address) {
+  std::string out;
+  for (std::size_t i = 0; i < address.size() && i < kLoggedAddressLength; ++i) {
+    const auto byte = static_cast<unsigned char>(address[i]);
+    if (byte < 0x20 || byte >= 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  if (address.size() > kLoggedAddressLength) {
+    out += "...";
+  }
+  return out;
 }
 
 struct Job {
@@ -40,8 +56,9 @@ struct Job {
 // Runs on the main thread: the one place a response reaches the request's handle.
 void Complete(const std::shared_ptr<detail::HttpRequestState>& state, HttpResponse response) {
   if (response.result != HttpResult::Success && !state->cancelled.load(std::memory_order_relaxed)) {
-    LogWarning("net", "GET " + ForLog(state->address) + ": " +
-                          std::string(HttpResultName(response.result)) + ": " + response.error);
+    LogWarning("net", "GET " + Printable(state->address) + ": " +
+                          std::string(HttpResultName(response.result)) + ": " +
+                          Printable(response.error));
   }
   state->response = std::move(response);
   state->done = true;
