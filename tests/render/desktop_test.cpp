@@ -56,8 +56,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
 
 class DesktopTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { display_ = new test::XvfbDisplay(); }
-  static void TearDownTestSuite() { delete display_; }
+  static void SetUpTestSuite() { display_ = &test::SharedDisplay(); }
   void SetUp() override {
     if (!display_->available()) {
       GTEST_SKIP() << display_->why();

@@ -21,11 +21,8 @@ namespace {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { display_ = new test::XvfbDisplay(); }
-  static void TearDownTestSuite() {
-    capture_.reset();
-    delete display_;
-  }
+  static void SetUpTestSuite() { display_ = &test::SharedDisplay(); }
+  static void TearDownTestSuite() { capture_.reset(); }
   void SetUp() override {
     if (!display_->available()) {
       GTEST_SKIP() << display_->why();

@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace bv::test {
 
@@ -40,17 +41,21 @@ XvfbDisplay::XvfbDisplay() {
     for (auto& a : args)
       argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    // A child that dies with the test binary, so a crashed test leaves no server behind.
+    const pid_t pid = fork();
+    if (pid < 0) {
       why_ = "cannot start Xvfb";
       return;
     }
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    bool reaped = false;
     for (int i = 0; i < 100; ++i) {
       if (stat(socket.c_str(), &st) == 0) {
         pid_ = pid;
@@ -60,12 +65,12 @@ XvfbDisplay::XvfbDisplay() {
       }
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;  // it exited (the number was taken after all) and is reaped
+        reaped = true;  // it exited: the number was taken after all
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!available_ && pid > 0) {
+    if (!available_ && !reaped) {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
@@ -81,6 +86,31 @@ XvfbDisplay::~XvfbDisplay() {
     waitpid(pid_, nullptr, 0);
     unsetenv("DISPLAY");
   }
+}
+
+namespace {
+
+XvfbDisplay* g_display = nullptr;
+
+class DisplayEnvironment final : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    SDL_Quit();
+    delete g_display;
+    g_display = nullptr;
+  }
+};
+
+[[maybe_unused]] const auto* const kRegistered =
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment());
+
+}  // namespace
+
+XvfbDisplay& SharedDisplay() {
+  if (g_display == nullptr) {
+    g_display = new XvfbDisplay();
+  }
+  return *g_display;
 }
 
 }  // namespace bv::test

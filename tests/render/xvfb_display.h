@@ -22,4 +22,8 @@ class XvfbDisplay {
   std::string why_;
 };
 
+/// The one display of the test binary, started on first use and stopped after the last
+/// test (once SDL has let go of it).
+XvfbDisplay& SharedDisplay();
+
 }  // namespace bv::test
