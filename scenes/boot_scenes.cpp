@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "promo/cp_manager.h"
 
 namespace bv {
 namespace {
@@ -130,6 +131,8 @@ void BuildConsentScene(Engine& engine, Scene& scene) {
 
   // Placed here so that the SDK's start-up check begins at launch.
   scene.CreateRoot("AnalyticsManager").AddComponent<AnalyticsManager>();
+  // The promotion feed is fetched a few seconds after launch, so its manager starts here too.
+  scene.CreateRoot("CPManager").AddComponent<CPManager>();
 
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
   MakePanel(canvas, "Background", {0.05F, 0.06F, 0.08F, 1.0F}, true);
