@@ -100,6 +100,7 @@ class CarController : public Component, public PhysicsStepListener {
   const WheelSet& wheelSet() const { return wheelSet_; }
   /// The trailer hitched behind (brakes with the truck), or null.
   void SetTrailer(Trailer* trailer) { trailer_ = trailer; }
+  Trailer* trailer() const { return trailer_; }
 
   void Awake() override;
   void OnEnable() override;
