@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collision_layers.h"
@@ -14,6 +15,7 @@ namespace bv {
 namespace {
 
 constexpr float kStep = 0.02F;
+constexpr std::uint64_t kLookEvery = 3;
 
 float Dt(const Component& c) {
   const float dt = static_cast<float>(c.engine().time().fixedDelta);
@@ -171,12 +173,16 @@ void TrafficAIDriver::FixedUpdate() {
                                   std::max(0.0F, follower->remaining() - stopGap)));
 
   // Look ahead in the lane for anything solid that moves or may move (vehicles, bodies):
-  // far enough to stop from this speed, plus the gap.
+  // far enough to stop from this speed, plus the gap. The look is taken every third step
+  // (vehicles take turns); in between, what was seen comes nearer by the distance driven.
   auto* world = engine().GetService<PhysicsWorld>();
-  clear_ = 1e9F;
-  if (world != nullptr) {
-    const float v = glm::length(rb->velocity());
-    const float look = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F;
+  const float v = glm::length(rb->velocity());
+  const float dt = Dt(*this);
+  const auto step = static_cast<std::uint64_t>(engine().time().fixedTime / dt + 0.5);
+  if (world != nullptr && (step + id()) % kLookEvery == 0) {
+    clear_ = 1e9F;
+    const float look = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
+                       v * dt * static_cast<float>(kLookEvery);
     const glm::vec3 fwd = o.Forward();
     const glm::vec3 flat = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
     const float halfLength = vehicleLength * 0.5F;
@@ -185,11 +191,15 @@ void TrafficAIDriver::FixedUpdate() {
                                      layers::kVehicle | layers::kDynamic, rb);
     if (hit) {
       clear_ = hit->distance;
-      const float room = std::max(0.0F, clear_ - stopGap);
-      want = std::min(want, std::sqrt(2.0F * plannedDeceleration * room));
-      if (clear_ < stopGap) {
-        want = 0.0F;
-      }
+    }
+  } else if (clear_ < 1e8F) {
+    clear_ = std::max(0.0F, clear_ - v * dt);
+  }
+  if (clear_ < 1e8F) {
+    const float room = std::max(0.0F, clear_ - stopGap);
+    want = std::min(want, std::sqrt(2.0F * plannedDeceleration * room));
+    if (clear_ < stopGap) {
+      want = 0.0F;
     }
   }
   desired_ = want;
