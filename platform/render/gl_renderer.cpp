@@ -130,7 +130,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.ibo);
   }
   for (auto& [name, t] : textures_) {
-    glDeleteTextures(1, &t);
+    if (t != placeholder_) {
+      glDeleteTextures(1, &t);
+    }
   }
   for (Target* t : {&sceneTarget_, &resolveTarget_}) {
     glDeleteFramebuffers(1, &t->fbo);
@@ -203,7 +205,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   return &g;
 }
 
-GLuint GlRenderer::Texture(const Engine& engine, const std::string& name) {
+GLuint GlRenderer::Texture(const Engine& engine, const std::string& name, bool forUi) {
   if (name.empty()) {
     return white_;
   }
@@ -213,24 +215,26 @@ GLuint GlRenderer::Texture(const Engine& engine, const std::string& name) {
   }
   if (lib->revision() != texturesRevision_) {
     for (auto& [n, t] : textures_) {
-      glDeleteTextures(1, &t);
+      if (t != placeholder_) {
+        glDeleteTextures(1, &t);
+      }
     }
     textures_.clear();
     texturesRevision_ = lib->revision();
   }
-  auto it = textures_.find(name);
+  // Sprites are drawn near their own size: plain linear filtering is enough and costs a
+  // software rasteriser half of what mipmaps do.
+  const std::string key = forUi ? name + "\n" : name;
+  auto it = textures_.find(key);
   if (it != textures_.end()) {
     return it->second;
   }
   const RgbaImage* img = lib->Find(name);
   // Finding a file may have raised the revision; keep the cache in step with it.
   texturesRevision_ = lib->revision();
-  const GLuint t = img != nullptr ? MakeTexture(*img, true, true, !software_) : placeholder_;
-  if (img != nullptr) {
-    textures_.emplace(name, t);
-  } else {
-    textures_.emplace(name, placeholder_);
-  }
+  const GLuint t =
+      img != nullptr ? MakeTexture(*img, !forUi, !forUi, !software_ && !forUi) : placeholder_;
+  textures_.emplace(key, t);
   return t;
 }
 
@@ -419,7 +423,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       return true;
     }
     DrawItem item{mr, gpu, model, dist};
-    if (mr->material && mr->material->transparent && mr->material->color.a < 1.0F) {
+    if (mr->material && mr->material->transparent) {
       transparent.push_back(item);
     } else {
       items_.push_back(item);
@@ -649,7 +653,7 @@ void GlRenderer::DrawUi(const Engine& engine, int width, int height) {
     if (b.count == 0) {
       continue;
     }
-    glBindTexture(GL_TEXTURE_2D, b.font ? fontTexture_ : Texture(engine, b.texture));
+    glBindTexture(GL_TEXTURE_2D, b.font ? fontTexture_ : Texture(engine, b.texture, true));
     glUniform1i(alphaOnly, b.font ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;

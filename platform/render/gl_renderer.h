@@ -65,7 +65,7 @@ class GlRenderer final : public Renderer {
 
   bool Init(bool softwareDriver, std::string& error);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-  GLuint Texture(const Engine& engine, const std::string& name);
+  GLuint Texture(const Engine& engine, const std::string& name, bool forUi = false);
   void EnsureTarget(Target& t, int width, int height, int samples, bool withColorTexture);
   void EnsureShadowMap(int size);
   void DrawScene(const Engine& engine, int width, int height, GLuint finalFbo);

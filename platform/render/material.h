@@ -26,7 +26,8 @@ struct Material {
   glm::vec4 emission{0.0F, 0.0F, 0.0F, 1.0F};
   /// Ignores sun, ambient and fog tint (skies, UI-like signs).
   bool unlit = false;
-  /// Blended with what is behind it when color.a < 1.
+  /// Blended with what is behind it by its alpha (material and vertex colour), drawn after
+  /// everything opaque.
   bool transparent = false;
 };
 

@@ -62,21 +62,36 @@ MeshPtr BuildRoadMesh(const std::vector<glm::vec3>& input, const RoadStyle& styl
       }
     }
     if (style.kerbWidth > 0.0F) {
-      const bool stripe =
-          static_cast<int>(std::floor(along[i] / std::max(style.kerbSegment, 0.1F))) % 2 == 0;
-      const glm::vec4 colour = stripe ? style.kerbA : style.kerbB;
-      for (float side : {-1.0F, 1.0F}) {
-        const glm::vec3 in0 = pts[i] + right[i] * (side * half);
-        const glm::vec3 in1 = pts[i + 1] + right[i + 1] * (side * half);
-        const glm::vec3 out0 = in0 + right[i] * (side * style.kerbWidth);
-        const glm::vec3 out1 = in1 + right[i + 1] * (side * style.kerbWidth);
-        const glm::vec3 h = up * style.kerbHeight;
-        if (side > 0.0F) {
-          b.Quad(in0 + h, in1 + h, out1 + h, out0 + h, colour);
-          b.Quad(in0, in1, in1 + h, in0 + h, colour);
-        } else {
-          b.Quad(out0 + h, out1 + h, in1 + h, in0 + h, colour);
-          b.Quad(in0 + h, in1 + h, in1, in0, colour);
+      // Stripes of kerbSegment metres, cut at their own boundaries within the segment.
+      const float seg = std::max(style.kerbSegment, 0.1F);
+      const float s0 = along[i];
+      const float s1 = along[i + 1];
+      for (float start = std::floor(s0 / seg) * seg; start < s1; start += seg) {
+        const float a = std::max(start, s0);
+        const float e = std::min(start + seg, s1);
+        if (e <= a)
+          continue;
+        const float ta = (a - s0) / (s1 - s0);
+        const float te = (e - s0) / (s1 - s0);
+        const bool stripe = static_cast<long>(std::floor(start / seg + 0.5F)) % 2 == 0;
+        const glm::vec4 colour = stripe ? style.kerbA : style.kerbB;
+        const glm::vec3 pa = pts[i] + (pts[i + 1] - pts[i]) * ta;
+        const glm::vec3 pe = pts[i] + (pts[i + 1] - pts[i]) * te;
+        const glm::vec3 ra = glm::normalize(right[i] + (right[i + 1] - right[i]) * ta);
+        const glm::vec3 re = glm::normalize(right[i] + (right[i + 1] - right[i]) * te);
+        for (float side : {-1.0F, 1.0F}) {
+          const glm::vec3 in0 = pa + ra * (side * half);
+          const glm::vec3 in1 = pe + re * (side * half);
+          const glm::vec3 out0 = in0 + ra * (side * style.kerbWidth);
+          const glm::vec3 out1 = in1 + re * (side * style.kerbWidth);
+          const glm::vec3 h = up * style.kerbHeight;
+          if (side > 0.0F) {
+            b.Quad(in0 + h, in1 + h, out1 + h, out0 + h, colour);
+            b.Quad(in0, in1, in1 + h, in0 + h, colour);
+          } else {
+            b.Quad(out0 + h, out1 + h, in1 + h, in0 + h, colour);
+            b.Quad(in0 + h, in1 + h, in1, in0, colour);
+          }
         }
       }
     }
