@@ -16,6 +16,7 @@
 #include "platform/settings/in_memory_settings_store.h"
 #include "platform/settings/sqlite_settings_store.h"
 #include "platform/system/install_system_services.h"
+#include "platform/vehicle/vehicle_registry.h"
 #include "scenes/register_all.h"
 #include "scenes/scene_names.h"
 
@@ -68,6 +69,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
 
   InstallAudioSystem(engine);
   InstallPhysics(engine);
+  InstallVehicles(engine);
   InstallSystemServices(engine, SystemConfig{config->GetString("ApplicationId")},
                         /*headless=*/options.virtualClock);
   InstallNetServices(engine, options.contentDir);

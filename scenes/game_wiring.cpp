@@ -7,6 +7,7 @@
 #include "platform/automation/ads_commands.h"
 #include "platform/automation/analytics_commands.h"
 #include "platform/automation/automation_driver.h"
+#include "platform/automation/driving_commands.h"
 #include "platform/automation/net_commands.h"
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/system_commands.h"
@@ -23,6 +24,7 @@ void WireAutomation(GameRuntime& runtime, AutomationDriver& driver) {
   AddAnalyticsCommands(driver.commands(), engine);
   AddNetCommands(driver.commands(), engine);
   AddAdsCommands(driver.commands(), engine);
+  AddDrivingCommands(driver.commands(), engine);
   AddScreenshotCommand(driver.commands(), engine);
   if (auto* system = engine.GetService<SystemServices>()) {
     AddSystemCommands(driver.commands(), *system);
