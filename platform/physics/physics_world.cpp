@@ -550,37 +550,66 @@ void PhysicsWorld::SyncFromObjects(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
+  // Parents first: a body under another body's object is written after that object moved,
+  // so its own world pose is what stays (and is not taken for a move by the game).
+  std::vector<Rigidbody*> nested;
   for (Rigidbody* b : bodies_) {
-    if (!b->inWorld_ || b->kinematic_) {
-      continue;
+    if (b->gameObject().parent() != nullptr) {
+      nested.push_back(b);
+    } else {
+      WriteBackBody(*b);
     }
-    btRigidBody& body = *b->body_;
-    if (!IsFinite(body.getWorldTransform()) || !IsFinite(body.getLinearVelocity()) ||
-        !IsFinite(body.getAngularVelocity())) {
-      ++stats_.resets;
-      LogWarning("physics", "body of '" + b->gameObject().name() +
-                                "' became non-finite; put back at its last pose");
-      const btTransform t =
-          ToBt(b->writtenPosition_ + b->writtenRotation_ * b->centerOfMass_, b->writtenRotation_);
-      body.setWorldTransform(t);
-      body.setInterpolationWorldTransform(t);
-      body.setLinearVelocity(btVector3(0, 0, 0));
-      body.setAngularVelocity(btVector3(0, 0, 0));
-      body.clearForces();
-      continue;
-    }
-    if (!body.isActive()) {
-      continue;
-    }
-    const btTransform& t = body.getWorldTransform();
-    const glm::quat q = physics::SafeRotation(ToGlm(t.getRotation()));
-    const glm::vec3 p = ToGlm(t.getOrigin()) - q * b->centerOfMass_;
-    GameObject& o = b->gameObject();
-    o.SetWorldPosition(p);
-    o.SetWorldRotation(q);
-    b->writtenPosition_ = o.parent() == nullptr ? p : o.WorldPosition();
-    b->writtenRotation_ = o.parent() == nullptr ? q : o.WorldRotation();
   }
+  if (nested.empty()) {
+    return;
+  }
+  auto depth = [](const Rigidbody* b) {
+    int d = 0;
+    for (const GameObject* o = b->gameObject().parent(); o != nullptr; o = o->parent()) {
+      ++d;
+    }
+    return d;
+  };
+  std::stable_sort(nested.begin(), nested.end(), [&depth](const Rigidbody* a, const Rigidbody* b) {
+    return depth(a) < depth(b);
+  });
+  for (Rigidbody* b : nested) {
+    WriteBackBody(*b);
+  }
+}
+
+void PhysicsWorld::WriteBackBody(Rigidbody& rb) {
+  Rigidbody* b = &rb;
+  if (!b->inWorld_ || b->kinematic_) {
+    return;
+  }
+  btRigidBody& body = *b->body_;
+  if (!IsFinite(body.getWorldTransform()) || !IsFinite(body.getLinearVelocity()) ||
+      !IsFinite(body.getAngularVelocity())) {
+    ++stats_.resets;
+    LogWarning("physics", "body of '" + b->gameObject().name() +
+                              "' became non-finite; put back at its last pose");
+    const btTransform t =
+        ToBt(b->writtenPosition_ + b->writtenRotation_ * b->centerOfMass_, b->writtenRotation_);
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    return;
+  }
+  GameObject& o = b->gameObject();
+  // A sleeping root body has not moved; a nested one may have been carried by its parent.
+  if (!body.isActive() && o.parent() == nullptr) {
+    return;
+  }
+  const btTransform& t = body.getWorldTransform();
+  const glm::quat q = physics::SafeRotation(ToGlm(t.getRotation()));
+  const glm::vec3 p = ToGlm(t.getOrigin()) - q * b->centerOfMass_;
+  o.SetWorldPosition(p);
+  o.SetWorldRotation(q);
+  b->writtenPosition_ = o.parent() == nullptr ? p : o.WorldPosition();
+  b->writtenRotation_ = o.parent() == nullptr ? q : o.WorldRotation();
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -65,6 +65,18 @@ struct PhysicsStepStats {
 /// trigger enter / stay / exit and collision enter are judged from the contacts of this
 /// step and sent to the components of both objects. Event handlers may enable, disable or
 /// destroy anything: their changes take effect in the next step.
+///
+/// Triggers: a trigger collider and a body touch when Bullet finds real overlap between
+/// their shapes (not just their bounds) in the step, or when a fast body's sweep crossed
+/// the trigger. Enter comes in the first step of touching, then stay in that step and in
+/// every further step of touching, then exit in the first step without. The trigger's
+/// object hears `other` = the body's object, the body's object hears the trigger's
+/// object. A trigger or body that is disabled or destroyed ends its pairs without exit.
+///
+/// Collisions: OnCollisionEnter reaches the object of each collider of a newly touching
+/// pair (and its body's object when that is another one), with `other` = the object of
+/// the other collider (so its tag() is the terrain's, the wall's…) and the speed at which
+/// they met along the contact normal.
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Engine& engine);
@@ -127,6 +139,7 @@ class PhysicsWorld {
   void SyncFromObjects(float dt);
   void ClampFastBodies();
   void WriteBack();
+  void WriteBackBody(Rigidbody& body);
   void UpdateJoints();
   void JudgeContacts();
   void DispatchEvents();

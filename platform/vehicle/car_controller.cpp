@@ -166,11 +166,11 @@ void CarController::PrePhysicsStep(float dt) {
     return;
   }
   DrivingInput in = CurrentInput();
+  AutoShift(dt, in);
   // Fully automatic reverse: the pedals swap roles while backing up.
   if (!semiAutomatic_ && direction_ < 0) {
     std::swap(in.throttle, in.brake);
   }
-  AutoShift(dt, in);
 
   const DrivetrainTuning& d = drivetrain;
   float driveRadius = 0.5F;

@@ -209,3 +209,47 @@ TEST_F(Collisions, HingeTurnsAboutItsAxisOnly) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(Collisions, CargoWhoseBodyIsRemovedRidesWithTheTruck) {
+  Ground();
+  GameObject& truck = Inactive("Truck", {0, 0.5F, 0});
+  truck.AddComponent<Rigidbody>().SetMass(5000.0F);
+  truck.AddComponent<BoxCollider>().size = {2.5F, 1, 8};
+  GameObject& cargo = truck.AddChild("Crate");
+  cargo.local().position = {0, 1.0F, 0};
+  auto& crateBody = cargo.AddComponent<Rigidbody>();
+  crateBody.SetMass(200.0F);
+  cargo.AddComponent<BoxCollider>().size = glm::vec3(1.0F);
+  truck.SetActive(true);
+  auto& truckBody = *truck.GetComponent<Rigidbody>();
+  Steps(50);
+  // A body of its own: the crate is not part of the truck's shape.
+  EXPECT_EQ(truckBody.colliders().size(), 1U);
+  truckBody.SetVelocity({0, 0, 8});
+  Steps(25);
+  // The truck moved on; the loose crate was not dragged along by its parent object.
+  EXPECT_GT(truck.WorldPosition().z, 2.0F);
+  EXPECT_LT(cargo.WorldPosition().z, truck.WorldPosition().z - 0.5F);
+
+  engine.DestroyImmediate(cargo);
+  GameObject& fixed = truck.AddChild("FixedCrate");
+  fixed.local().position = {0, 1.0F, 0};
+  fixed.AddComponent<Rigidbody>();
+  fixed.AddComponent<BoxCollider>().size = glm::vec3(1.0F);
+  Steps(2);
+  engine.Destroy(*fixed.GetComponent<Rigidbody>());
+  Steps(3);
+  EXPECT_EQ(truckBody.colliders().size(), 2U) << "the crate's collider joined the truck";
+  const glm::vec3 seat = fixed.local().position;
+  const float before = truck.WorldPosition().z;
+  truckBody.SetVelocity({0, 0, 8});
+  Steps(25);
+  EXPECT_GT(truck.WorldPosition().z, before + 2.0F);
+  EXPECT_LT(glm::length(fixed.local().position - seat), 1e-4F);
+}
+
+}  // namespace
+}  // namespace bv::test

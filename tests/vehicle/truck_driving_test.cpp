@@ -212,3 +212,56 @@ TEST_F(TruckDriving, BadInputIsClampedAndNeverReachesBullet) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+class TruckExtras : public TruckFixture {
+ protected:
+  TruckExtras() { withTrailer = false; }
+};
+
+TEST_F(TruckExtras, FullyAutomaticBoxReversesOnTheBrakeAtAStandstill) {
+  car->SetSemiAutomaticGear(false);
+  car->StartEngine();
+  Drive(0.0F, 1.0F);
+  Steps(20);
+  EXPECT_EQ(car->direction(), -1);
+  Steps(200);
+  EXPECT_LT(car->forwardSpeed(), -3.0F) << "the brake pedal backs up";
+  Drive(0.0F, 0.0F);
+  Steps(5);
+  Drive(1.0F);
+  const float t = Until([&] { return car->direction() == 1; }, 10.0F);
+  EXPECT_LT(t, 10.0F);
+  Steps(200);
+  EXPECT_GT(car->forwardSpeed(), 3.0F);
+}
+
+TEST_F(TruckExtras, KilledEngineCoastsToAStop) {
+  car->SetSemiAutomaticGear(true);
+  car->StartEngine();
+  Drive(1.0F);
+  Until([&] { return car->speed() > 30.0F; }, 30.0F);
+  car->KillEngine();
+  EXPECT_FALSE(car->engineRunning());
+  Drive(1.0F);  // the pedal does nothing any more
+  const float t = Until([&] { return car->speed() < 1.0F; }, 60.0F);
+  EXPECT_LT(t, 60.0F);
+}
+
+TEST_F(TruckExtras, TruckAtMotorwaySpeedDoesNotPassThroughAThinWall) {
+  GameObject& wall = engine.CreateObject("Wall");
+  wall.SetActive(false);
+  wall.local().position = {0.0F, 1.5F, 60.0F};
+  wall.AddComponent<BoxCollider>().size = {8.0F, 3.0F, 0.2F};
+  wall.SetActive(true);
+  body->SetVelocity({0.0F, 0.0F, 120.0F / 3.6F});
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    ASSERT_LT(truck->WorldPosition().z, 60.0F) << "step " << i;
+  }
+}
+
+}  // namespace
+}  // namespace bv::test
