@@ -92,6 +92,10 @@ DrivingInput VehicleRegistry::PlayerInput() const {
       break;
   }
   if (const auto* keys = engine_->GetService<InputState>()) {
+    if (controllerType_ == MobileControllerType::Tilt && std::isfinite(keys->tilt) &&
+        std::abs(keys->tilt) > std::abs(in.steer)) {
+      in.steer = keys->tilt;
+    }
     in.throttle = std::max(in.throttle, Unit(keys->throttle, 0.0F));
     in.brake = std::max(in.brake, Unit(keys->brake, 0.0F));
     if (std::isfinite(keys->steer) && std::abs(keys->steer) > std::abs(in.steer)) {

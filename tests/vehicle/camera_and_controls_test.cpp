@@ -140,3 +140,31 @@ TEST_F(CameraAndControls, ControllerTypeDecidesWhereSteeringComesFrom) {
 
 }  // namespace
 }  // namespace bv::test
+
+#include "platform/ui/button.h"
+#include "platform/vehicle/on_screen_control_button.h"
+
+namespace bv::test {
+namespace {
+
+TEST_F(CameraAndControls, OnScreenPedalsAreHeldWhileTheirButtonsAre) {
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& gas = canvas.AddChild("Gas");
+  gas.SetActive(false);
+  auto& button = gas.AddComponent<Button>();
+  gas.AddComponent<OnScreenControlButton>().control = OnScreenControl::Gas;
+  gas.SetActive(true);
+  car->StartEngine();
+  car->SetSemiAutomaticGear(true);
+  ASSERT_TRUE(button.PointerDown());
+  EXPECT_TRUE(registry->onScreen().gasHeld);
+  EXPECT_EQ(registry->PlayerInput().throttle, 1.0F);
+  Steps(100);
+  EXPECT_GT(car->speed(), 5.0F);
+  gas.SetActive(false);  // a hidden pedal never sticks down
+  EXPECT_FALSE(registry->onScreen().gasHeld);
+}
+
+}  // namespace
+}  // namespace bv::test
