@@ -211,6 +211,7 @@ void BM_RoadLevelFrame(benchmark::State& state) {
 // Arguments: quality preset (the game uses 0, 2 and 4), HUD shown.
 BENCHMARK(BM_RoadLevelFrame)
     ->Args({4, 1})
+    ->Args({3, 1})
     ->Args({2, 1})
     ->Args({0, 1})
     ->Args({5, 1})

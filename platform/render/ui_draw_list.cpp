@@ -292,16 +292,15 @@ void BuildUiDrawList(const Engine& engine, glm::vec2 screenPixels, FontAtlas& fo
         color *= button->CurrentTint();
       }
       if (outline != nullptr && outline->enabled()) {
-        for (glm::vec2 off : OutlineOffsets(*outline)) {
-          glm::vec4 c = outline->effectColor;
-          if (outline->useGraphicAlpha) {
-            c.a *= color.a;
-          }
-          const UiRect shifted{r.min + off, r.max + off};
-          Mapper sm = m;
-          sm.pivot += off;
-          DrawImageShape(out, sm, shifted, *image, c);
+        // One copy grown by the effect distance on every side: the same rim as four
+        // shifted copies for the rounded shapes the UI uses, at a quarter of the fill cost.
+        glm::vec4 c = outline->effectColor;
+        if (outline->useGraphicAlpha) {
+          c.a *= color.a;
         }
+        const glm::vec2 grow = glm::abs(outline->effectDistance);
+        const UiRect grown{r.min - grow, r.max + grow};
+        DrawImageShape(out, m, grown, *image, c);
       }
       DrawImageShape(out, m, r, *image, color);
     }

@@ -7,8 +7,9 @@
 
 namespace bv {
 
-/// Draws a copy of the object's image or text, shifted by `effectDistance` in the four
-/// diagonal directions, in `effectColor` behind it: a coloured rim.
+/// A coloured rim in `effectColor` behind the object's image or text, `effectDistance`
+/// thick: text is copied shifted in the four diagonal directions, an image is drawn once
+/// grown by that distance on every side.
 class Outline : public Component {
   BV_COMPONENT(Outline)
 

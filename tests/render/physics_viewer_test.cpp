@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 
 #include "assets/physics_scene_visuals.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/render/desktop.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_io.h"
@@ -104,6 +107,42 @@ TEST_F(PhysicsViewerTest, ScreenshotShowsSkyTruckAndUi) {
   }
   EXPECT_GT(yellow, 300);
   EXPECT_GT(capture->renderer().stats().meshesDrawn, 5);
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// The viewer in a real window: keys pressed through SDL drive the truck.
+TEST(PhysicsViewerWindow, KeyboardDrivesTheTruckInAWindow) {
+  if (!test::SharedDisplay().available()) {
+    GTEST_SKIP() << test::SharedDisplay().why();
+  }
+  VirtualClock clock;
+  Engine engine{clock};
+  assets::RegisterPhysicsTestViewer(engine);
+  ASSERT_TRUE(engine.LoadSceneNow("PhysicsTestViewer"));
+  int frame = 0;
+  engine.AddFrameStartHook([&] {
+    ++frame;
+    clock.Advance(1.0 / 60.0);  // one frame of game time per drawn frame
+    if (frame == 3) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = SDL_SCANCODE_UP;
+      SDL_PushEvent(&e);
+    }
+  });
+  DesktopOptions options;
+  options.maxFrames = 150;
+  options.vsync = false;
+  options.audio = false;
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  auto* car = engine.FindPath(physics_test_scene::kTruck)->GetComponent<CarController>();
+  EXPECT_TRUE(car->engineRunning());
+  EXPECT_GT(car->speed(), 2.0F);
 }
 
 }  // namespace

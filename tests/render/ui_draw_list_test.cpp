@@ -121,8 +121,10 @@ TEST_F(UiDrawListTest, CanvasScalesWithTheScreenAndOutlineDrawsBehind) {
   EXPECT_EQ(Max(big), glm::vec2(600, 400));
   image->gameObject().AddComponent<Outline>().effectDistance = {2, -2};
   const UiDrawList outlined = Build();
-  ASSERT_EQ(outlined.vertices.size(), 6U * 5U);
+  ASSERT_EQ(outlined.vertices.size(), 6U * 2U);
   EXPECT_EQ(outlined.vertices[0].color, glm::vec4(0, 0, 0, 0.5F));
+  EXPECT_EQ(Min(outlined), glm::vec2(98, 98));  // the rim reaches 2 units past every side
+  EXPECT_EQ(Max(outlined), glm::vec2(302, 202));
   EXPECT_EQ(outlined.vertices.back().color, image->color);
   image->SetEnabled(false);
   EXPECT_TRUE(Build().vertices.empty());
