@@ -342,12 +342,21 @@ void PhysicsWorld::RefreshBody(Rigidbody& b) {
   }
   b.ApplyMassProperties();
   if (b.inWorld_) {
-    btBroadphaseProxy* proxy = b.body_->getBroadphaseHandle();
-    proxy->m_collisionFilterGroup = b.layer_;
-    proxy->m_collisionFilterMask = MaskFor(b.layer_);
-    world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                            dispatcher_.get());
-    world_->updateSingleAabb(b.body_.get());
+    // Bullet sorts bodies into static and moving when they are added (a kinematic body has
+    // no mass and counts as static), so a change of kind means leaving and coming back.
+    std::vector<Joint*> held;
+    for (Joint* j : joints_) {
+      if ((j->bodyA_ == &b || j->bodyB_ == &b) && j->constraint_) {
+        world_->removeConstraint(j->constraint_.get());
+        held.push_back(j);
+      }
+    }
+    world_->removeRigidBody(b.body_.get());
+    world_->addRigidBody(b.body_.get(), b.layer_, MaskFor(b.layer_));
+    b.ApplyFlags();
+    for (Joint* j : held) {
+      world_->addConstraint(j->constraint_.get(), !j->enableCollision);
+    }
   }
   b.body_->activate(true);
 }

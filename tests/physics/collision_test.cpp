@@ -253,3 +253,27 @@ TEST_F(Collisions, CargoWhoseBodyIsRemovedRidesWithTheTruck) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(Collisions, BodyBornKinematicFallsOnceMadeDynamic) {
+  GameObject& o = Inactive("Parked", {0, 5, 0});
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.SetMass(100.0F);
+  rb.SetKinematic(true);
+  o.AddComponent<BoxCollider>();
+  o.SetActive(true);
+  Steps(20);
+  EXPECT_FLOAT_EQ(o.WorldPosition().y, 5.0F);
+  rb.SetKinematic(false);
+  Steps(20);
+  EXPECT_LT(o.WorldPosition().y, 4.5F);  // 0.4 s of free fall is 0.78 m
+  rb.SetKinematic(true);
+  const float y = o.WorldPosition().y;
+  Steps(20);
+  EXPECT_FLOAT_EQ(o.WorldPosition().y, y);
+}
+
+}  // namespace
+}  // namespace bv::test
