@@ -293,10 +293,11 @@ void PhysicsWorld::AttachStatic(Collider& c) {
   c.object_->setFriction(physics::Finite(c.friction, 0.8F));
   c.object_->setRestitution(physics::Finite(c.restitution));
   const GameObject& o = c.gameObject();
-  c.lastPosition_ = o.WorldPosition();
+  c.lastPosition_ = physics::Finite(o.WorldPosition());
   c.lastEuler_ = glm::vec3(0.0F);
   const glm::quat q = physics::SafeRotation(o.WorldRotation());
-  c.object_->setWorldTransform(ToBt(c.lastPosition_ + q * (c.center + c.ShapeOffset()), q));
+  c.object_->setWorldTransform(
+      ToBt(c.lastPosition_ + q * (physics::Finite(c.center) + c.ShapeOffset()), q));
   int group = layers::kStatic;
   int mask = MaskFor(layers::kStatic);
   if (c.isTrigger) {
@@ -396,8 +397,14 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
       continue;
     }
     btTransform local = Relative(b.gameObject(), c->gameObject());
-    local.setOrigin(local.getOrigin() + local.getBasis() * ToBt(c->center + c->ShapeOffset()) -
+    local.setOrigin(local.getOrigin() +
+                    local.getBasis() * ToBt(physics::Finite(c->center) + c->ShapeOffset()) -
                     ToBt(b.centerOfMass_));
+    if (!IsFinite(local)) {
+      LogWarning("physics", "collider on '" + c->gameObject().name() +
+                                "' has a non-finite pose; left out of its body");
+      continue;
+    }
     compound->addChildShape(local, shape.get());
     btVector3 lo;
     btVector3 hi;
@@ -552,7 +559,8 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       }
       c->lastPosition_ = p;
       c->lastEuler_ = e;
-      c->object_->setWorldTransform(ToBt(p + q * (c->center + c->ShapeOffset()), q));
+      c->object_->setWorldTransform(
+          ToBt(p + q * (physics::Finite(c->center) + c->ShapeOffset()), q));
       world_->updateSingleAabb(c->object_.get());
     }
   }
