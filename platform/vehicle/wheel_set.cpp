@@ -154,6 +154,13 @@ glm::vec3 WheelSet::wheelCenter(int wheel) const {
   return ToGlm(vehicle_->getWheelInfo(wheel).m_worldTransform.getOrigin());
 }
 
+glm::quat WheelSet::wheelRotation(int wheel) const {
+  if (wheel < 0 || wheel >= count()) {
+    return glm::quat(1, 0, 0, 0);
+  }
+  return ToGlm(vehicle_->getWheelInfo(wheel).m_worldTransform.getRotation());
+}
+
 float WheelSet::rotation(int wheel) const {
   return wheel >= 0 && wheel < count() ? vehicle_->getWheelInfo(wheel).m_rotation : 0.0F;
 }

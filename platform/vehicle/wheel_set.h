@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 class btRaycastVehicle;
@@ -71,6 +72,8 @@ class WheelSet {
   int groundedCount() const;
   /// World centre of a wheel and its spin angle (radians), for drawing.
   glm::vec3 wheelCenter(int wheel) const;
+  /// World rotation of a wheel (steering and spin included), for drawing.
+  glm::quat wheelRotation(int wheel) const;
   float rotation(int wheel) const;
   float suspensionLength(int wheel) const;
 

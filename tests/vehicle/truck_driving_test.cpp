@@ -265,3 +265,25 @@ TEST_F(TruckExtras, TruckAtMotorwaySpeedDoesNotPassThroughAThinWall) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(TruckExtras, HandbrakeHoldsTheTruckOnTheRamp) {
+  GameObject* ramp = engine.FindPath(physics_test_scene::kRamp);
+  const glm::quat pitch = ramp->WorldRotation();
+  const glm::vec3 top = ramp->WorldPosition() + pitch * glm::vec3(0.0F, 0.5F, 0.0F);
+  body->Teleport(top + glm::vec3(0.0F, 0.05F, 0.0F), pitch);
+  Drive(0.0F, 0.0F, 0.0F, true);
+  Steps(50);
+  const glm::vec3 parked = truck->WorldPosition();
+  Steps(250);
+  EXPECT_LT(glm::length(truck->WorldPosition() - parked), 0.3F);
+  EXPECT_EQ(car->wheelSet().groundedCount(), 6);
+  Drive(0.0F);  // let go: it rolls back down
+  Steps(150);
+  EXPECT_GT(glm::length(truck->WorldPosition() - parked), 1.0F);
+}
+
+}  // namespace
+}  // namespace bv::test
