@@ -1,0 +1,34 @@
+#pragma once
+
+// Helpers shared by the physics world's source files.
+#include <algorithm>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/collision_layers.h"
+#include "platform/physics/physics_math.h"
+
+namespace bv::physics::detail {
+
+template <typename T>
+inline void EraseValue(std::vector<T*>& list, T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+inline int MaskFor(int group) {
+  if (group == layers::kStatic) {
+    return layers::kDynamic | layers::kVehicle;
+  }
+  return layers::kAll;
+}
+
+/// Pose of `object` relative to `frame`, ignoring scale.
+inline btTransform Relative(const GameObject& frame, const GameObject& object) {
+  const btTransform f = ToBt(frame.WorldPosition(), frame.WorldRotation());
+  const btTransform o = ToBt(object.WorldPosition(), object.WorldRotation());
+  return f.inverse() * o;
+}
+
+}  // namespace bv::physics::detail
