@@ -1,0 +1,108 @@
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace bv::test {
+namespace {
+
+using Shapes = PhysicsFixture;
+
+TEST_F(Shapes, EachShapeComesToRestOnTheGroundAtItsOwnHeight) {
+  struct Case {
+    std::string name;
+    std::function<void(GameObject&)> add;
+    float restY;
+  };
+  const Case cases[] = {
+      {"Box",
+       [](GameObject& o) {
+         o.AddComponent<BoxCollider>().size = {1, 0.6F, 1};
+       },
+       0.3F},
+      {"Sphere", [](GameObject& o) { o.AddComponent<SphereCollider>().radius = 0.4F; }, 0.4F},
+      {"Capsule",
+       [](GameObject& o) {
+         auto& c = o.AddComponent<CapsuleCollider>();
+         c.radius = 0.3F;
+         c.height = 1.6F;
+         c.direction = 0;  // lying along X
+       },
+       0.3F},
+      {"Hull",
+       [](GameObject& o) {
+         auto& h = o.AddComponent<ConvexHullCollider>();
+         for (float x : {-0.5F, 0.5F}) {
+           for (float y : {-0.25F, 0.25F}) {
+             for (float z : {-0.5F, 0.5F}) {
+               h.points.emplace_back(x, y, z);
+             }
+           }
+         }
+       },
+       0.25F},
+      {"OffsetBox",
+       [](GameObject& o) {
+         auto& b = o.AddComponent<BoxCollider>();
+         b.size = glm::vec3(1.0F);
+         b.center = {0, 0.5F, 0};  // the object's origin is at the box's bottom
+       },
+       0.0F},
+  };
+  Ground();
+  std::vector<GameObject*> objects;
+  float x = -20.0F;
+  for (const Case& c : cases) {
+    GameObject& o = Inactive(c.name, {x, 2.0F, 0});
+    o.AddComponent<Rigidbody>().SetMass(10.0F);
+    c.add(o);
+    o.SetActive(true);
+    objects.push_back(&o);
+    x += 5.0F;
+  }
+  Steps(200);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_NEAR(objects[i]->WorldPosition().y, cases[i].restY, 0.05F) << cases[i].name;
+  }
+}
+
+TEST_F(Shapes, DisabledColliderLeavesItsBodyAndConcaveShapesStayStatic) {
+  Ground();
+  GameObject& crate = Box("Crate", {0, 0.5F, 0}, glm::vec3(1.0F), 10.0F);
+  Steps(20);
+  EXPECT_NEAR(crate.WorldPosition().y, 0.5F, 0.05F);
+  crate.GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(30);
+  EXPECT_LT(crate.WorldPosition().y, -0.5F) << "without its collider it falls through";
+
+  GameObject& rock = Inactive("Rock", {10, 3, 0});
+  rock.AddComponent<Rigidbody>().SetMass(10.0F);
+  auto& mesh = rock.AddComponent<MeshCollider>();
+  mesh.vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1, 0}};
+  mesh.indices = {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3, 7, 8, 9};  // the last is out of range
+  rock.SetActive(true);
+  Steps(5);
+  EXPECT_EQ(rock.GetComponent<Rigidbody>()->colliders().size(), 0U);
+  const auto hit = world.Raycast({10, 10, 0.2F}, {0, -1, 0}, 20.0F);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, &rock) << "the mesh stayed where it was, as static geometry";
+}
+
+TEST_F(Shapes, MalformedShapeDataMakesNoShape) {
+  GameObject& hull = Inactive("FlatHull");
+  hull.AddComponent<ConvexHullCollider>().points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  hull.SetActive(true);
+  GameObject& field = Inactive("BadTerrain");
+  auto& t = field.AddComponent<TerrainCollider>();
+  t.columns = 4;
+  t.rows = 4;
+  t.heights = {1, 2, 3};
+  field.SetActive(true);
+  Steps(2);
+  EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 20.0F).has_value());
+}
+
+}  // namespace
+}  // namespace bv::test
