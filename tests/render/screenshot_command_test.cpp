@@ -22,7 +22,9 @@ class ScreenshotCommandTest : public ::testing::Test {
     engine.RegisterScene("Drawing", test::BuildDrawingTestScene);
     engine.LoadSceneNow("Drawing");
     AddScreenshotCommand(commands, engine);
-    dir = std::filesystem::path(BRIMVALE_BINARY_DIR) / "screenshot_command";
+    // One folder per test: ctest runs the tests of this fixture in parallel processes.
+    dir = std::filesystem::path(BRIMVALE_BINARY_DIR) / "screenshot_command" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
