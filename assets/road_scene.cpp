@@ -295,7 +295,7 @@ void BuildRoadScene(Scene& scene, const RoadSceneOptions& options) {
 
   GameObject& camera = scene.CreateRoot("Camera");
   const glm::vec3 dir0 = glm::normalize(road[4] - road[3]);
-  camera.local().position = road[3] - dir0 * 14.0F + glm::vec3(0.0F, 6.0F, 0.0F);
+  camera.local().position = road[3] - dir0 * 28.0F + glm::vec3(0.0F, 8.0F, 0.0F);
   camera.local().rotation =
       glm::quatLookAtLH(glm::normalize(road[6] + glm::vec3(0, 1.5F, 0) - camera.local().position),
                         glm::vec3(0, 1, 0));

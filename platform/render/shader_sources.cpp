@@ -22,30 +22,31 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
 uniform int uUnlit;
-out vec4 vColor;
 out vec2 vUv;
-out vec3 vAmbient;
+out vec4 vAmbient;
 out vec3 vSun;
-out float vFog;
 out vec4 vLightPos;
-out float vSlope;
-// Lighting and fog are worked out per corner: the meshes are low-poly and flat-shaded, and
-// a software rasteriser pays for every instruction per pixel.
+// Lighting, fog and the shadow-map position are worked out per corner, and few values are
+// handed on: the meshes are low-poly and flat-shaded, and a software rasteriser pays for
+// every instruction and every interpolated value per pixel.
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
-  vColor = aColor;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   float diffuse = max(dot(n, -uSunDirection), 0.0);
   // A little light from below keeps faces turned away from the sun readable.
   float bounce = 0.15 * max(-n.y, 0.0) + 0.85;
-  vAmbient = uUnlit == 1 ? vec3(1.0) : uAmbient * bounce;
-  vSun = uUnlit == 1 ? vec3(0.0) : uSunColor * diffuse;
-  vSlope = 1.0 - diffuse;
+  vec3 ambient = uUnlit == 1 ? vec3(1.0) : uAmbient * bounce;
+  vec3 sun = uUnlit == 1 ? vec3(0.0) : uSunColor * diffuse;
   float dist = length(world.xyz - uCameraPos);
   float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-  vFog = uUnlit == 1 ? 0.0 : fog * fog;
-  vLightPos = uLightViewProj * world;
+  vAmbient = vec4(aColor.rgb * ambient, uUnlit == 1 ? 0.0 : fog * fog);
+  vSun = aColor.rgb * sun;
+  // The sun's projection is orthographic: no division per pixel. The depth bias grows on
+  // faces the sun grazes.
+  vec4 lp = uLightViewProj * world;
+  vLightPos = vec4(lp.xyz * 0.5 + 0.5, aColor.a);
+  vLightPos.z -= 0.0015 + 0.004 * (1.0 - diffuse);
   gl_Position = uViewProj * world;
 }
 )";
@@ -53,13 +54,10 @@ void main() {
 constexpr std::string_view kSceneFrag = R"(#version 300 es
 precision highp float;
 precision mediump sampler2DShadow;
-in vec4 vColor;
 in vec2 vUv;
-in vec3 vAmbient;
+in vec4 vAmbient;
 in vec3 vSun;
-in float vFog;
 in vec4 vLightPos;
-in float vSlope;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
@@ -71,11 +69,10 @@ uniform int uTextured;
 out vec4 fragColor;
 
 float SunShadow() {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  vec3 p = vLightPos.xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
     return 1.0;
   }
-  p.z -= 0.0015 + 0.004 * vSlope;
   if (uShadowMode == 1) {
     return texture(uShadowMap, p);
   }
@@ -89,16 +86,18 @@ float SunShadow() {
 }
 
 void main() {
-  vec4 base = vColor * uColor;
+  vec4 base = uColor;
   if (uTextured == 1) {
     base *= texture(uTexture, vUv);
   }
-  vec3 sun = vSun;
-  if (uShadowMode != 0 && dot(sun, sun) > 0.0) {
-    sun *= SunShadow();
+  vec3 light = vAmbient.rgb;
+  if (uShadowMode != 0 && dot(vSun, vSun) > 0.0) {
+    light += vSun * SunShadow();
+  } else {
+    light += vSun;
   }
-  vec3 lit = base.rgb * (vAmbient + sun) + uEmission;
-  fragColor = vec4(mix(lit, uFogColor, vFog), base.a);
+  vec3 lit = base.rgb * light + uEmission;
+  fragColor = vec4(mix(lit, uFogColor, vAmbient.a), base.a * vLightPos.w);
 }
 )";
 
