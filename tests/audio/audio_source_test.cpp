@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/engine_sound.h"
 #include "platform/audio/generated_clips.h"
+#include "platform/audio/sdl_audio_backend.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 
@@ -190,6 +192,51 @@ TEST(EngineSoundTest, PitchFollowsRevolutionsAndStopsWithTheEngine) {
   clock.Advance(0.02);
   engine.RunFrame();
   EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// SDL's dummy driver stands in for a sound card, so the device path runs in CI.
+TEST(SdlAudio, MixReachesTheDeviceAndPauseHolds) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = SdlAudioBackend::Open();
+  if (!device) {
+    GTEST_SKIP() << "SDL has no dummy audio driver here";
+  }
+  EXPECT_GT(device->sampleRate(), 0);
+  VirtualClock clock;
+  Engine engine{clock};
+  engine.RegisterScene("s", [](Scene&) {});
+  engine.LoadSceneNow("s");
+  AudioSystem& audio = InstallAudioSystem(engine, std::move(device));
+  RegisterGeneratedClips(audio);
+  auto& source = engine.CreateObject("Sfx").AddComponent<AudioSource>();
+  source.clip = "ButtonClick";
+  source.Play();
+  for (int i = 0; i < 6; ++i) {
+    clock.Advance(1.0 / 60.0);
+    engine.RunFrame();
+  }
+  EXPECT_FALSE(source.isPlaying()) << "a 50 ms click has ended after 100 ms of mixing";
+  source.clip = "Engine";
+  source.loop = true;
+  source.Play();
+  audio.SetPaused(true);
+  for (int i = 0; i < 30; ++i) {
+    clock.Advance(1.0 / 60.0);
+    engine.RunFrame();
+  }
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(source.time(), 0.0);
+  audio.SetBackend(nullptr);  // back to silence: the device closes
+  audio.SetPaused(false);
+  clock.Advance(0.5);
+  engine.RunFrame();
+  EXPECT_GT(source.time(), 0.0);
 }
 
 }  // namespace

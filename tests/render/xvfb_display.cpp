@@ -56,7 +56,7 @@ XvfbDisplay::XvfbDisplay() {
       _exit(127);
     }
     bool reaped = false;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {  // up to 10 s on a busy machine
       if (stat(socket.c_str(), &st) == 0) {
         pid_ = pid;
         setenv("DISPLAY", display.c_str(), 1);
