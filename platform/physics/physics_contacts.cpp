@@ -41,6 +41,16 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   ClosestRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
       : ClosestRayResultCallback(from, to), ignore_(ignore) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    // For a compound body Bullet reports the child shape's index here.
+    const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    if (m_collisionObject == r.m_collisionObject) {
+      child = index;
+    }
+    return f;
+  }
+  int child = -1;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore_) {
       return false;
@@ -400,8 +410,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
       hit.body = t->collider->attachedRigidbody();
       hit.object = &t->collider->gameObject();
     } else if (t->body != nullptr) {
-      hit.collider = t->body->colliders().empty() ? nullptr : t->body->colliders().front();
-      hit.object = &t->body->gameObject();
+      hit.collider = ColliderOf(*cb.m_collisionObject, cb.child);
+      hit.object = hit.collider != nullptr ? &hit.collider->gameObject() : &t->body->gameObject();
     }
   }
   return hit;

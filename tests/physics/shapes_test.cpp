@@ -106,3 +106,30 @@ TEST_F(Shapes, MalformedShapeDataMakesNoShape) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(Shapes, RaycastNamesTheChildColliderItHit) {
+  GameObject& truck = Inactive("Truck", {0, 5, 0});
+  auto& rb = truck.AddComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  GameObject& cab = truck.AddChild("Cab");
+  cab.local().position = {0, 0, 3};
+  cab.AddComponent<BoxCollider>().size = glm::vec3(2.0F);
+  GameObject& box = truck.AddChild("CargoBox");
+  box.local().position = {0, 0, -3};
+  box.AddComponent<BoxCollider>().size = glm::vec3(2.0F);
+  truck.SetActive(true);
+  Steps(1);
+  for (const auto& [z, name] : {std::pair{3.0F, "Cab"}, std::pair{-3.0F, "CargoBox"}}) {
+    const auto hit = world.Raycast({0, 20, z}, {0, -1, 0}, 30.0F);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name(), name);
+    EXPECT_EQ(hit->body, &rb);
+    EXPECT_NEAR(hit->distance, 14.0F, 1e-3F);
+  }
+}
+
+}  // namespace
+}  // namespace bv::test
