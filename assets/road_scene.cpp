@@ -263,6 +263,8 @@ void BuildRoadScene(Scene& scene, const RoadSceneOptions& options) {
       VehicleLod({1.8F, 1.45F, 4.2F}, {0.15F, 0.15F, 0.15F, 1}, 0.33F)};
   const MaterialPtr headMat = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
   const MaterialPtr brakeMat = MakeMaterial("BrakeLights", {0.6F, 0.05F, 0.05F, 1.0F});
+  headMat->unlit = true;
+  brakeMat->unlit = true;
   for (int v = 0; v < options.vehicles; ++v) {
     const std::size_t at = std::min(road.size() - 2, static_cast<std::size_t>(3 + v * 3));
     const glm::vec3 dir = glm::normalize(road[at + 1] - road[at]);

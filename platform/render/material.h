@@ -24,7 +24,9 @@ struct Material {
   /// Light the surface gives off itself (RGB, may exceed 1 for a bright glow); lamps use it
   /// so they shine at night whatever the sun does.
   glm::vec4 emission{0.0F, 0.0F, 0.0F, 1.0F};
-  /// Ignores sun, ambient and fog tint (skies, UI-like signs).
+  /// Ignores sun, ambient and fog: the colour shows at full strength whatever the light.
+  /// Lamps (headlights, brake lights) use it so they glow at night; changing the shared
+  /// material's colour (brake pressed or released) changes every lamp that uses it.
   bool unlit = false;
   /// Blended with what is behind it by its alpha (material and vertex colour), drawn after
   /// everything opaque.

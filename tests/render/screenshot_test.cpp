@@ -187,3 +187,23 @@ TEST_F(RoadSceneShot, GeneratedRoadLevelDraws) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST_F(ScreenshotTest, LampMaterialKeepsItsColourAtNightAndFollowsChanges) {
+  engine.environment().skybox = "MidNight";
+  engine.environment().sunIntensity = 0.2F;
+  engine.environment().ambientColor = {0.1F, 0.1F, 0.15F, 1.0F};
+  auto* truck = engine.FindPath("Truck")->GetComponent<MeshRenderer>();
+  const Rgb dim = At(Shot(), 640, 400);
+  EXPECT_LT(dim.r, 120) << "a lit red surface is dim at night";
+  truck->material->unlit = true;
+  ExpectNear(Shot(), 640, 400, {230, 26, 26}, 12, "the lamp shows its own colour");
+  // The shared material changes every user at once: the brake released.
+  truck->material->color = {0.3F, 0.0F, 0.0F, 1.0F};
+  ExpectNear(Shot(), 640, 400, {77, 0, 0}, 12, "released brake colour");
+}
+
+}  // namespace
+}  // namespace bv
