@@ -27,9 +27,15 @@ float Yaw(const glm::vec3& dir) {
 }
 
 /// A body this component may drive: present, in the simulation and not kinematic.
-Rigidbody* Drivable(const Component& c) {
-  Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
+Rigidbody* Drivable(const Component& self, const SiblingRef<Rigidbody>& ref) {
+  Rigidbody* rb = ref.Get(self);
   return rb != nullptr && rb->bullet() != nullptr && !rb->isKinematic() ? rb : nullptr;
+}
+
+template <typename T>
+T* Enabled(const Component& self, const SiblingRef<T>& ref) {
+  T* c = ref.Get(self);
+  return c != nullptr && c->isActiveAndEnabled() ? c : nullptr;
 }
 
 template <typename T>
@@ -69,12 +75,12 @@ void TrafficWheels::OnDisable() {
 }
 
 void TrafficWheels::FixedUpdate() {
-  Rigidbody* rb = Drivable(*this);
+  Rigidbody* rb = Drivable(*this, body_);
   if (rb == nullptr) {
     return;
   }
   ground_ = GroundUnder(*this, gameObject().WorldPosition(), grounded_);
-  if (auto* mover = Enabled<TrafficMover>(gameObject())) {
+  if (auto* mover = Enabled(*this, mover_)) {
     spin += mover->speed() * Dt(*this) / std::max(0.1F, radius);
     spin = std::fmod(spin, 6.2831853F);
   }
@@ -115,10 +121,10 @@ void TrafficMover::OnDisable() {
 }
 
 void TrafficMover::FixedUpdate() {
-  Rigidbody* rb = Drivable(*this);
+  Rigidbody* rb = Drivable(*this, body_);
   const GameObject& o = gameObject();
-  auto* follower = Enabled<PathFollower>(o);
-  auto* driver = Enabled<TrafficAIDriver>(o);
+  auto* follower = Enabled(*this, follower_);
+  auto* driver = Enabled(*this, driver_);
   if (rb == nullptr || follower == nullptr || driver == nullptr) {
     speed_ = 0.0F;
     return;
@@ -143,7 +149,7 @@ void TrafficMover::FixedUpdate() {
   glm::vec3 flat(fwd.x, 0.0F, fwd.z);
   flat = glm::length(flat) > 1e-4F ? glm::normalize(flat) : glm::vec3(0, 0, 1);
   glm::vec3 v = flat * speed_;
-  if (auto* wheels = Enabled<TrafficWheels>(o)) {
+  if (auto* wheels = Enabled(*this, wheels_)) {
     v.y = wheels->VerticalCorrection(p.y, dt);
   } else {
     v.y = rb->velocity().y;
@@ -156,38 +162,42 @@ void TrafficMover::FixedUpdate() {
 
 void TrafficAIDriver::FixedUpdate() {
   const GameObject& o = gameObject();
-  Rigidbody* rb = Drivable(*this);
-  auto* follower = Enabled<PathFollower>(o);
+  Rigidbody* rb = Drivable(*this, body_);
+  auto* follower = Enabled(*this, follower_);
   if (rb == nullptr || follower == nullptr) {
     desired_ = 0.0F;
     return;
   }
+  // The bend ahead and the look ahead are taken every third step (vehicles take turns);
+  // in between, what was seen comes nearer by the distance driven.
+  const float dt = Dt(*this);
+  const auto step = static_cast<std::uint64_t>(engine().time().fixedTime / dt + 0.5);
+  const bool look = (step + id()) % kLookEvery == 0;
   float want = std::max(0.0F, targetSpeed) / 3.6F;
   // Bends: slow so that the sideways pull stays gentle.
-  const float turn = follower->TurnAhead(30.0F);
-  if (turn > 0.2F) {
-    want = std::min(want, std::max(4.0F, 9.0F / turn));
+  if (look) {
+    turn_ = follower->TurnAhead(30.0F);
+  }
+  if (turn_ > 0.2F) {
+    want = std::min(want, std::max(4.0F, 9.0F / turn_));
   }
   // The end of an open lane is a stop.
   want = std::min(want, std::sqrt(2.0F * plannedDeceleration *
                                   std::max(0.0F, follower->remaining() - stopGap)));
 
   // Look ahead in the lane for anything solid that moves or may move (vehicles, bodies):
-  // far enough to stop from this speed, plus the gap. The look is taken every third step
-  // (vehicles take turns); in between, what was seen comes nearer by the distance driven.
+  // far enough to stop from this speed, plus the gap.
   auto* world = engine().GetService<PhysicsWorld>();
   const float v = glm::length(rb->velocity());
-  const float dt = Dt(*this);
-  const auto step = static_cast<std::uint64_t>(engine().time().fixedTime / dt + 0.5);
-  if (world != nullptr && (step + id()) % kLookEvery == 0) {
+  if (world != nullptr && look) {
     clear_ = 1e9F;
-    const float look = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
-                       v * dt * static_cast<float>(kLookEvery);
+    const float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
+                        v * dt * static_cast<float>(kLookEvery);
     const glm::vec3 fwd = o.Forward();
     const glm::vec3 flat = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
     const float halfLength = vehicleLength * 0.5F;
     const glm::vec3 start = o.WorldPosition() + glm::vec3(0, 1.0F, 0) + flat * (halfLength + 0.6F);
-    const auto hit = world->SweepBox(start, {0.9F, 0.5F, 0.4F}, Yaw(flat), flat, look,
+    const auto hit = world->SweepBox(start, {0.9F, 0.5F, 0.4F}, Yaw(flat), flat, reach,
                                      layers::kVehicle | layers::kDynamic, rb);
     if (hit) {
       clear_ = hit->distance;
@@ -225,7 +235,7 @@ void TrailerParent::OnDisable() {
 }
 
 void TrailerParent::FixedUpdate() {
-  Rigidbody* rb = Drivable(*this);
+  Rigidbody* rb = Drivable(*this, body_);
   GameObject* p = parent.get();
   if (rb == nullptr || p == nullptr) {
     return;

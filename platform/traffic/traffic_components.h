@@ -6,11 +6,16 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
+#include "platform/traffic/sibling_ref.h"
 
 namespace bv {
 
 class Lane;
+class PathFollower;
 class Rigidbody;
+class TrafficAIDriver;
+class TrafficMover;
+class TrafficWheels;
 
 // The six per-vehicle parts of a traffic vehicle. Each can be enabled and disabled on
 // its own; a vehicle moves only while its mover, follower and driver are all enabled
@@ -37,6 +42,8 @@ class TrafficWheels : public Component {
  private:
   float ground_ = 0.0F;
   bool grounded_ = false;
+  SiblingRef<Rigidbody> body_;
+  SiblingRef<TrafficMover> mover_;
 };
 
 /// Knows where along its lane the vehicle is and where it should head next.
@@ -73,6 +80,10 @@ class TrafficMover : public Component {
 
  private:
   float speed_ = 0.0F;
+  SiblingRef<Rigidbody> body_;
+  SiblingRef<PathFollower> follower_;
+  SiblingRef<TrafficAIDriver> driver_;
+  SiblingRef<TrafficWheels> wheels_;
 };
 
 /// Chooses the speed: its lane's target speed, less in bends, and less for whatever is
@@ -98,6 +109,9 @@ class TrafficAIDriver : public Component {
  private:
   float desired_ = 0.0F;
   float clear_ = 1e9F;
+  float turn_ = 0.0F;
+  SiblingRef<Rigidbody> body_;
+  SiblingRef<PathFollower> follower_;
 };
 
 /// On a vehicle that tows: where its trailer hangs and which trailer it is.
@@ -122,6 +136,9 @@ class TrailerParent : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
+
+ private:
+  SiblingRef<Rigidbody> body_;
 };
 
 }  // namespace bv
