@@ -56,7 +56,9 @@ struct World {
     loop.templates = {TrafficVehicleTemplate{}};
     ring.SetActive(true);
     loop.density = static_cast<float>(driving) / (2.0F * 1190.0F) * 1.05F;
-    Keep(loop, driving, engine);
+    if (driving > 0) {
+      Keep(loop, driving, engine);
+    }
 
     // Parked traffic along a long rectangle of road around the scene.
     GameObject& roads = engine.CreateObject("BenchParking");
@@ -92,6 +94,7 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhysicsStep)
+    ->Arg(0)
     ->Arg(10)
     ->Arg(25)
     ->Arg(50)

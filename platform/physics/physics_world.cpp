@@ -106,8 +106,10 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     }
     btRigidBody& body = *b->body_;
     const GameObject& o = b->gameObject();
-    const glm::vec3 p = o.WorldPosition();
-    const glm::quat q = o.WorldRotation();
+    // Most bodies are roots: their local pose is their world pose.
+    const bool root = o.parent() == nullptr;
+    const glm::vec3 p = root ? o.local().position : o.WorldPosition();
+    const glm::quat q = root ? o.local().rotation : o.WorldRotation();
     const bool moved =
         glm::any(glm::greaterThan(glm::abs(p - b->writtenPosition_), glm::vec3(1e-4F))) ||
         std::abs(glm::dot(q, b->writtenRotation_)) < 1.0F - 1e-6F;
@@ -145,8 +147,9 @@ void PhysicsWorld::SyncFromObjects(float dt) {
   for (auto* list : {&statics_, &triggers_}) {
     for (Collider* c : *list) {
       const GameObject& o = c->gameObject();
-      const glm::vec3 p = o.WorldPosition();
-      const glm::quat q = physics::SafeRotation(o.WorldRotation());
+      const bool root = o.parent() == nullptr;
+      const glm::vec3 p = root ? o.local().position : o.WorldPosition();
+      const glm::quat q = physics::SafeRotation(root ? o.local().rotation : o.WorldRotation());
       const glm::vec3 e(q.x, q.y, q.z);
       if (p == c->lastPosition_ && e == c->lastEuler_) {
         continue;
