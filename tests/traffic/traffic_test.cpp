@@ -210,3 +210,47 @@ TEST_F(Traffic, AMovingTriggerFindsParkedTraffic) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+struct Toggle : Component {
+  BV_COMPONENT(Toggle)
+  void OnTriggerEnter(GameObject& other) override {
+    if (other.CompareTag("TToggle")) {
+      ++enters;
+      SwitchTrafficVehicle(gameObject(), true);  // as the game's toggle does
+    }
+  }
+  void OnTriggerExit(GameObject& other) override { exits += other.CompareTag("TToggle") ? 1 : 0; }
+  int enters = 0;
+  int exits = 0;
+};
+
+TEST_F(Traffic, SwitchingOnInsideTheVolumeKeepsItInside) {
+  CarPath& path = Road(-300.0F, 400.0F, 0.01F, TrafficFlow::Forward);
+  path.spawnSwitchedOn = false;
+  path.templates.front().decorate = [](GameObject& v) { v.AddComponent<Toggle>(); };
+  const auto placed = path.Spawn();
+  ASSERT_FALSE(placed.empty());
+  GameObject* car = placed.front();
+  GameObject& volume = engine.CreateObject("TrafficToggleVolume");
+  volume.SetActive(false);
+  volume.SetTag("TToggle");
+  volume.local().position = car->WorldPosition();
+  auto& box = volume.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = {200, 10, 40};
+  volume.SetActive(true);
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    volume.local().position.x = car->WorldPosition().x;  // the volume follows the traffic here
+  }
+  auto* toggle = car->GetComponent<Toggle>();
+  EXPECT_EQ(toggle->enters, 1);
+  EXPECT_EQ(toggle->exits, 0) << "the switch from capsule to car body is not a leave";
+  EXPECT_FALSE(car->GetComponent<Rigidbody>()->isKinematic());
+}
+
+}  // namespace
+}  // namespace bv::test
