@@ -50,6 +50,14 @@ void CarController::OnDisable() {
   world_ = nullptr;
 }
 
+void CarController::SetTrailer(Trailer* trailer) {
+  trailerId_ = trailer != nullptr ? trailer->id() : 0;
+}
+
+Trailer* CarController::trailer() const {
+  return trailerId_ != 0 ? dynamic_cast<Trailer*>(engine().ComponentById(trailerId_)) : nullptr;
+}
+
 void CarController::StartEngine() {
   engineRunning_ = true;
 }
@@ -227,9 +235,7 @@ void CarController::PrePhysicsStep(float dt) {
     wheelSet_.SetDrive(i, drive ? force / static_cast<float>(driven) : 0.0F);
     wheelSet_.SetBrake(i, brake, dt);
   }
-  if (trailer_ != nullptr) {
-    trailer_->SetBrake(std::max(in.brake, in.handbrake ? 1.0F : 0.0F));
-  }
+  brakePedal_ = std::max(in.brake, in.handbrake ? 1.0F : 0.0F);
 }
 
 }  // namespace bv

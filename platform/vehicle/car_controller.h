@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -98,9 +99,12 @@ class CarController : public Component, public PhysicsStepListener {
 
   Rigidbody* rigidbody() const { return body_; }
   const WheelSet& wheelSet() const { return wheelSet_; }
-  /// The trailer hitched behind (brakes with the truck), or null.
-  void SetTrailer(Trailer* trailer) { trailer_ = trailer; }
-  Trailer* trailer() const { return trailer_; }
+  /// The trailer hitched behind (brakes with the truck), or null once it is gone. A
+  /// Trailer whose ConfigurableJoint holds this truck makes itself known.
+  void SetTrailer(Trailer* trailer);
+  Trailer* trailer() const;
+  /// The brake pedal of the last step, handbrake counted as a full pedal (0..1).
+  float brakePedal() const { return brakePedal_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -115,7 +119,8 @@ class CarController : public Component, public PhysicsStepListener {
   Rigidbody* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   WheelSet wheelSet_;
-  Trailer* trailer_ = nullptr;
+  std::uint64_t trailerId_ = 0;
+  float brakePedal_ = 0.0F;
   bool engineRunning_ = false;
   bool semiAutomatic_ = false;
   bool canControl_ = true;

@@ -47,8 +47,21 @@ void Trailer::PrePhysicsStep(float dt) {
   if (!wheelSet_.Ensure(*world_, *body_, wheels, suspension)) {
     return;
   }
+  // The truck at the other end of the hitch brakes this trailer with its own pedal.
+  float pedal = brake_;
+  if (auto* joint = gameObject().GetComponent<ConfigurableJoint>();
+      joint != nullptr && joint->connected()) {
+    if (GameObject* other = joint->connectedBody.get()) {
+      if (auto* tractor = other->GetComponent<CarController>()) {
+        if (tractor->trailer() != this) {
+          tractor->SetTrailer(this);
+        }
+        pedal = std::max(pedal, tractor->brakePedal());
+      }
+    }
+  }
   const int n = wheelSet_.count();
-  const float total = brake_ > 0.0F ? brake_ * brakeForce : coastDrag;
+  const float total = pedal > 0.0F ? pedal * brakeForce : coastDrag;
   for (int i = 0; i < n; ++i) {
     wheelSet_.SetDrive(i, 0.0F);
     wheelSet_.SetBrake(i, total / static_cast<float>(std::max(1, n)), dt);

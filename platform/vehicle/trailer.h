@@ -27,7 +27,7 @@ class Trailer : public Component, public PhysicsStepListener {
   float brakeForce = 90000.0F;
   float coastDrag = 1500.0F;
 
-  /// Brake pedal 0..1 for the next steps (the truck passes its own).
+  /// Brake pedal 0..1 for the next steps, on top of the hitched truck's own pedal.
   void SetBrake(float pedal);
   const WheelSet& wheelSet() const { return wheelSet_; }
 

@@ -86,3 +86,21 @@ TEST_F(DrivingCommands, TeleportPutsTruckAndTrailerAtRestAtTheObject) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(DrivingCommands, TeleportAfterTheTrailerWasRemoved) {
+  GameObject* trailer = engine.FindPath(physics_test_scene::kTrailer);
+  ASSERT_NE(car->trailer(), nullptr);
+  engine.DestroyImmediate(*trailer);
+  EXPECT_EQ(car->trailer(), nullptr);
+  const CommandReply r =
+      Run({{"cmd", "teleport"}, {"path", std::string(physics_test_scene::kRamp)}});
+  ASSERT_TRUE(r.ok) << r.error;
+  Steps(10);
+  EXPECT_NEAR(truck->WorldPosition().x, -40.0F, 0.5F);
+}
+
+}  // namespace
+}  // namespace bv::test
