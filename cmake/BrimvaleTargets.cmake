@@ -4,6 +4,10 @@ add_library(bv_warnings INTERFACE)
 target_compile_options(bv_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
                                              -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
                                              -Woverloaded-virtual)
+# GCC 12 reports impossible std::string copies at -O3 (its bug 105329); the warning is noise.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bv_warnings INTERFACE -Wno-restrict)
+endif()
 if(BRIMVALE_WERROR)
   target_compile_options(bv_warnings INTERFACE -Werror)
 endif()
