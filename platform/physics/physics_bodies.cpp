@@ -167,6 +167,12 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   }
   if (c.owner_ != nullptr && !c.isTrigger) {
     MarkShapeDirty(*c.owner_);
+    // Until the rebuild the compound still has the shape; its slot names no collider.
+    for (Collider*& slot : c.owner_->colliders_) {
+      if (slot == &c) {
+        slot = nullptr;
+      }
+    }
   }
   if (c.isTrigger) {
     for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {

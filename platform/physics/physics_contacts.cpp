@@ -168,9 +168,14 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
   }
   const auto& list = tag->body->colliders_;
   if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < list.size()) {
-    return list[childIndex];
+    return list[static_cast<std::size_t>(childIndex)];
   }
-  return list.empty() ? nullptr : list.front();
+  for (Collider* c : list) {
+    if (c != nullptr) {
+      return c;
+    }
+  }
+  return nullptr;
 }
 
 void PhysicsWorld::JudgeContacts() {

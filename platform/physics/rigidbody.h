@@ -85,7 +85,8 @@ class Rigidbody : public Component {
   /// The Bullet body, or null while the component is not enabled in a physics world.
   btRigidBody* bullet() const { return body_.get(); }
   PhysicsWorld* world() const { return world_; }
-  /// The colliders in compound order (after the last rebuild).
+  /// The colliders in compound order (after the last rebuild); a collider removed since
+  /// leaves a null slot until the next physics step.
   const std::vector<Collider*>& colliders() const { return colliders_; }
 
   void OnEnable() override;

@@ -129,6 +129,15 @@ TEST_F(Shapes, RaycastNamesTheChildColliderItHit) {
     EXPECT_EQ(hit->body, &rb);
     EXPECT_NEAR(hit->distance, 14.0F, 1e-3F);
   }
+  // A collider removed between steps is never handed out again.
+  engine.DestroyImmediate(cab);
+  const auto stale = world.Raycast({0, 20, 3}, {0, -1, 0}, 30.0F);
+  if (stale.has_value()) {
+    EXPECT_EQ(stale->collider, nullptr);
+    EXPECT_EQ(stale->object, &truck);
+  }
+  Steps(1);
+  EXPECT_FALSE(world.Raycast({0, 20, 3}, {0, -1, 0}, 30.0F).has_value());
 }
 
 }  // namespace
