@@ -81,9 +81,9 @@ void AudioSystem::Update(double realSeconds) {
   const int rate = backend_->sampleRate();
   if (rate > 0) {
     sampleCarry_ += realSeconds * rate;
-    const auto frames = static_cast<std::size_t>(sampleCarry_);
-    sampleCarry_ -= static_cast<double>(frames);
-    Mix(frames, rate);
+    const auto elapsed = static_cast<std::size_t>(sampleCarry_);
+    sampleCarry_ -= static_cast<double>(elapsed);
+    Mix(backend_->FramesWanted(elapsed), rate);
     backend_->Submit(mixBuffer_);
     return;
   }

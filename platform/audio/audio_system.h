@@ -21,6 +21,9 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   /// Output rate in frames per second; 0 for a backend that takes no samples.
   virtual int sampleRate() const = 0;
+  /// How many frames to mix now, given that `elapsedFrames` frames of real time have
+  /// passed; a device with a queue asks for what keeps its queue filled instead.
+  virtual std::size_t FramesWanted(std::size_t elapsedFrames) { return elapsedFrames; }
   /// Interleaved stereo frames mixed for the time just passed.
   virtual void Submit(const std::vector<float>& stereo) = 0;
   /// The global pause reached the device.

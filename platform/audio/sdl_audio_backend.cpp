@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/engine/log.h"
 
 namespace bv {
@@ -36,14 +38,16 @@ SdlAudioBackend::~SdlAudioBackend() {
   }
 }
 
+std::size_t SdlAudioBackend::FramesWanted(std::size_t elapsedFrames) {
+  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / (2 * sizeof(float));
+  const auto target = static_cast<std::size_t>(rate_) * 7 / 100;
+  const std::size_t wanted = queued < target ? target - queued : 0;
+  // Never far more than the time that passed, so a stall does not burst the sources ahead.
+  return std::min(wanted, elapsedFrames * 2 + 1024);
+}
+
 void SdlAudioBackend::Submit(const std::vector<float>& stereo) {
   if (stereo.empty()) {
-    return;
-  }
-  // More than a fifth of a second waiting means frames came faster than the speaker
-  // plays: drop this mix rather than let the delay grow.
-  const Uint32 queued = SDL_GetQueuedAudioSize(device_);
-  if (queued > static_cast<Uint32>(rate_) * 2U * sizeof(float) / 5U) {
     return;
   }
   SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size() * sizeof(float)));

@@ -17,6 +17,9 @@ class SdlAudioBackend final : public AudioBackend {
   ~SdlAudioBackend() override;
 
   int sampleRate() const override { return rate_; }
+  /// Keeps about 70 ms queued: frames that come late or early neither starve the speaker
+  /// (a click) nor let the delay grow.
+  std::size_t FramesWanted(std::size_t elapsedFrames) override;
   void Submit(const std::vector<float>& stereo) override;
   void SetPaused(bool paused) override;
 

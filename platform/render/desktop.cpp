@@ -134,6 +134,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     devices.Update();
     engine.RunFrame();
     window->Swap();
+    if ((SDL_GetWindowFlags(window->window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+      SDL_Delay(16);  // no vertical sync paces a window nobody sees
+    }
     ++frames;
     if ((options.maxFrames != 0 && frames >= options.maxFrames) ||
         (options.quitRequested && options.quitRequested())) {
