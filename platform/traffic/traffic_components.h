@@ -6,7 +6,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object_ref.h"
-#include "platform/traffic/sibling_ref.h"
+#include "platform/physics/sibling_ref.h"
 
 namespace bv {
 

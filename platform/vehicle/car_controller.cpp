@@ -20,8 +20,8 @@ constexpr float kDegToRad = kPi / 180.0F;
 }  // namespace
 
 void CarController::Awake() {
-  body_ = gameObject().GetComponent<Rigidbody>();
-  if (body_ == nullptr) {
+  Rigidbody* body = bodyRef_.Get(*this);
+  if (body == nullptr) {
     LogError("vehicle", "car controller on '" + gameObject().name() + "' has no rigid body");
     return;
   }
@@ -29,9 +29,9 @@ void CarController::Awake() {
     LogWarning("vehicle", "car controller on '" + gameObject().name() + "' has " +
                               std::to_string(wheels.size()) + " wheels (4 to 10 expected)");
   }
-  body_->SetLayer(layers::kVehicle);
+  body->SetLayer(layers::kVehicle);
   // A driven vehicle must never sleep: a sleeping truck does not move under engine force.
-  body_->SetNeverSleep(true);
+  body->SetNeverSleep(true);
   rpm_ = drivetrain.idleRpm;
 }
 
@@ -107,17 +107,19 @@ void CarController::SetInput(const DrivingInput& input) {
 }
 
 float CarController::speed() const {
-  if (body_ == nullptr) {
+  const Rigidbody* body = rigidbody();
+  if (body == nullptr) {
     return 0.0F;
   }
   // Along the road only: the suspension's bounce is not speed.
-  const glm::vec3 v = body_->velocity();
+  const glm::vec3 v = body->velocity();
   const glm::vec3 up = gameObject().Up();
   return glm::length(v - up * glm::dot(v, up)) * 3.6F;
 }
 
 float CarController::forwardSpeed() const {
-  return body_ != nullptr ? glm::dot(body_->velocity(), gameObject().Forward()) * 3.6F : 0.0F;
+  const Rigidbody* body = rigidbody();
+  return body != nullptr ? glm::dot(body->velocity(), gameObject().Forward()) * 3.6F : 0.0F;
 }
 
 DrivingInput CarController::CurrentInput() const {
@@ -167,10 +169,15 @@ void CarController::AutoShift(float dt, const DrivingInput& in) {
 }
 
 void CarController::PrePhysicsStep(float dt) {
-  if (body_ == nullptr || world_ == nullptr || body_->isKinematic()) {
+  Rigidbody* body = bodyRef_.Get(*this);
+  if (body == nullptr) {
+    wheelSet_.Release();  // the chassis is gone: Bullet must not keep wheels on it
     return;
   }
-  if (!wheelSet_.Ensure(*world_, *body_, wheels, suspension)) {
+  if (world_ == nullptr || body->isKinematic()) {
+    return;
+  }
+  if (!wheelSet_.Ensure(*world_, *body, wheels, suspension)) {
     return;
   }
   DrivingInput in = CurrentInput();

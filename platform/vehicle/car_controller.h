@@ -5,6 +5,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sibling_ref.h"
 #include "platform/vehicle/vehicle_types.h"
 #include "platform/vehicle/wheel_set.h"
 
@@ -97,7 +99,8 @@ class CarController : public Component, public PhysicsStepListener {
   /// The steering angle now on the front wheels, degrees.
   float steerAngle() const { return steerAngle_; }
 
-  Rigidbody* rigidbody() const { return body_; }
+  /// The body on this object, or null when there is none (any more).
+  Rigidbody* rigidbody() const { return bodyRef_.Get(*this); }
   const WheelSet& wheelSet() const { return wheelSet_; }
   /// The trailer hitched behind (brakes with the truck), or null once it is gone. A
   /// Trailer whose ConfigurableJoint holds this truck makes itself known.
@@ -116,7 +119,7 @@ class CarController : public Component, public PhysicsStepListener {
   void AutoShift(float dt, const DrivingInput& in);
   float GearRatio() const;
 
-  Rigidbody* body_ = nullptr;
+  SiblingRef<Rigidbody> bodyRef_;
   PhysicsWorld* world_ = nullptr;
   WheelSet wheelSet_;
   std::uint64_t trailerId_ = 0;

@@ -12,13 +12,13 @@
 namespace bv {
 
 void Trailer::Awake() {
-  body_ = gameObject().GetComponent<Rigidbody>();
-  if (body_ == nullptr) {
+  Rigidbody* body = bodyRef_.Get(*this);
+  if (body == nullptr) {
     LogError("vehicle", "trailer '" + gameObject().name() + "' has no rigid body");
     return;
   }
-  body_->SetLayer(layers::kVehicle);
-  body_->SetNeverSleep(true);
+  body->SetLayer(layers::kVehicle);
+  body->SetNeverSleep(true);
 }
 
 void Trailer::OnEnable() {
@@ -41,10 +41,15 @@ void Trailer::SetBrake(float pedal) {
 }
 
 void Trailer::PrePhysicsStep(float dt) {
-  if (body_ == nullptr || world_ == nullptr || body_->isKinematic()) {
+  Rigidbody* body = bodyRef_.Get(*this);
+  if (body == nullptr) {
+    wheelSet_.Release();  // the chassis is gone: Bullet must not keep wheels on it
     return;
   }
-  if (!wheelSet_.Ensure(*world_, *body_, wheels, suspension)) {
+  if (world_ == nullptr || body->isKinematic()) {
+    return;
+  }
+  if (!wheelSet_.Ensure(*world_, *body, wheels, suspension)) {
     return;
   }
   // The truck at the other end of the hitch brakes this trailer with its own pedal.

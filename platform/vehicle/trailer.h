@@ -6,6 +6,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sibling_ref.h"
 #include "platform/vehicle/wheel_set.h"
 
 namespace bv {
@@ -37,7 +39,7 @@ class Trailer : public Component, public PhysicsStepListener {
   void PrePhysicsStep(float dt) override;
 
  private:
-  Rigidbody* body_ = nullptr;
+  SiblingRef<Rigidbody> bodyRef_;
   PhysicsWorld* world_ = nullptr;
   WheelSet wheelSet_;
   float brake_ = 0.0F;

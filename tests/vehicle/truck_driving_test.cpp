@@ -287,3 +287,20 @@ TEST_F(TruckExtras, HandbrakeHoldsTheTruckOnTheRamp) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(TruckExtras, RemovingTheChassisBodyTakesTheWheelsOffBullet) {
+  car->StartEngine();
+  Drive(1.0F);
+  Steps(10);
+  engine.Destroy(*truck->GetComponent<Rigidbody>());
+  Steps(20);  // the raycast vehicle must not act on the removed body
+  EXPECT_EQ(car->rigidbody(), nullptr);
+  EXPECT_EQ(car->speed(), 0.0F);
+  EXPECT_EQ(car->wheelSet().count(), 0);
+}
+
+}  // namespace
+}  // namespace bv::test

@@ -6,8 +6,9 @@
 
 namespace bv {
 
-/// A component of the same object, looked up once and kept while it lives: the per-step
-/// code of a traffic vehicle asks for its siblings hundreds of times a second.
+/// A component of the same object, looked up once and kept while it lives (never a
+/// dangling pointer once it is destroyed): per-step code asks for its siblings hundreds
+/// of times a second.
 template <typename T>
 class SiblingRef {
  public:
