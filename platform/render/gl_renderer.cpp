@@ -1,8 +1,10 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -82,11 +84,13 @@ bool GlRenderer::Init(bool softwareDriver, std::string& error) {
   software_ = softwareDriver;
   if (!scene_.Build("scene.vert", "scene.frag", error) ||
       !shadow_.Build("shadow.vert", "shadow.frag", error) ||
-      !sky_.Build("sky.vert", "sky.frag", error) || !ui_.Build("ui.vert", "ui.frag", error) ||
+      !sky_.Build("sky.vert", "sky.frag", error) || !sun_.Build("sun.vert", "sun.frag", error) ||
+      !stars_.Build("stars.vert", "stars.frag", error) || !ui_.Build("ui.vert", "ui.frag", error) ||
       !blit_.Build("blit.vert", "blit.frag", error)) {
     return false;
   }
   glGenVertexArrays(1, &emptyVao_);
+  BuildSkyGeometry();
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
   glBindVertexArray(uiVao_);
@@ -123,7 +127,88 @@ bool GlRenderer::Init(bool softwareDriver, std::string& error) {
   return true;
 }
 
+void GlRenderer::BuildSkyGeometry() {
+  // Rings packed near the horizon, where the colour changes fastest.
+  static constexpr std::array<float, 13> kElevations{
+      -90.0F, -30.0F, -10.0F, -3.0F, 0.0F, 2.0F, 5.0F, 10.0F, 18.0F, 30.0F, 45.0F, 65.0F, 90.0F};
+  constexpr int kSegments = 24;
+  std::vector<glm::vec3> points;
+  for (float e : kElevations) {
+    const float el = glm::radians(e);
+    for (int k = 0; k <= kSegments; ++k) {
+      const float az = 2.0F * glm::pi<float>() * static_cast<float>(k) / kSegments;
+      points.emplace_back(std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az));
+    }
+  }
+  std::vector<std::uint32_t> indices;
+  for (std::uint32_t r = 0; r + 1 < kElevations.size(); ++r) {
+    for (std::uint32_t k = 0; k < kSegments; ++k) {
+      const std::uint32_t a = r * (kSegments + 1) + k;
+      const std::uint32_t b = a + kSegments + 1;
+      indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  }
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glGenBuffers(1, &skyIbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec3)),
+               points.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+  skyCount_ = static_cast<GLsizei>(indices.size());
+
+  const std::array<glm::vec2, 6> corners{{{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}}};
+  glGenVertexArrays(1, &sunVao_);
+  glGenBuffers(1, &sunVbo_);
+  glBindVertexArray(sunVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+
+  // Stars: the same every night, spread over the upper sky.
+  std::vector<glm::vec4> stars;
+  std::uint32_t h = 2166136261U;
+  auto next = [&h] {
+    h ^= h << 13;
+    h ^= h >> 17;
+    h ^= h << 5;
+    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+  };
+  while (stars.size() < 900) {
+    const glm::vec3 d{next() * 2.0F - 1.0F, next(), next() * 2.0F - 1.0F};
+    const float len = glm::length(d);
+    if (len < 0.2F || len > 1.0F || d.y / len < 0.06F) {
+      continue;
+    }
+    stars.emplace_back(d / len, 0.45F + 0.55F * next());
+  }
+  glGenVertexArrays(1, &starsVao_);
+  glGenBuffers(1, &starsVbo_);
+  glBindVertexArray(starsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, starsVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(glm::vec4)),
+               stars.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+  starCount_ = static_cast<GLsizei>(stars.size());
+  glBindVertexArray(0);
+}
+
 GlRenderer::~GlRenderer() {
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteBuffers(1, &skyIbo_);
+  glDeleteVertexArrays(1, &sunVao_);
+  glDeleteBuffers(1, &sunVbo_);
+  glDeleteVertexArrays(1, &starsVao_);
+  glDeleteBuffers(1, &starsVbo_);
   for (auto& [key, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -567,20 +652,40 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   }
 
   // Sky after the opaque world: only uncovered pixels pay for it.
+  const glm::mat4 viewRotProj = proj * glm::lookAtLH(glm::vec3(0.0F), camFwd, camUp);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
-  SetMat4(sky_.Uniform("uInverseViewProj"),
-          glm::inverse(proj * glm::lookAtLH(glm::vec3(0.0F), camFwd, camUp)));
+  SetMat4(sky_.Uniform("uViewRotProj"), viewRotProj);
   SetVec3(sky_.Uniform("uZenith"), sky.zenith);
   SetVec3(sky_.Uniform("uHorizon"), sky.horizon);
   SetVec3(sky_.Uniform("uGround"), sky.ground);
-  SetVec3(sky_.Uniform("uSunDirection"), glm::normalize(sunDir));
-  glUniform1f(sky_.Uniform("uSunDisc"), sky.sunDisc * std::clamp(env.sunIntensity, 0.0F, 1.0F));
-  glUniform1f(sky_.Uniform("uStars"), sky.stars);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  const float sunDisc = sky.sunDisc * std::clamp(env.sunIntensity, 0.0F, 1.0F);
+  if (sunDisc > 0.0F) {
+    sun_.Use();
+    SetMat4(sun_.Uniform("uViewRotProj"), viewRotProj);
+    SetVec3(sun_.Uniform("uToSun"), -glm::normalize(sunDir));
+    glUniform1f(sun_.Uniform("uSize"), 0.3F);
+    glUniform1f(sun_.Uniform("uSunDisc"), sunDisc);
+    glBindVertexArray(sunVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+  }
+  if (sky.stars > 0.0F) {
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    stars_.Use();
+    SetMat4(stars_.Uniform("uViewRotProj"), viewRotProj);
+    glUniform1f(stars_.Uniform("uStars"), std::clamp(sky.stars, 0.0F, 1.0F));
+    glBindVertexArray(starsVao_);
+    glDrawArrays(GL_POINTS, 0, starCount_);
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_BLEND);
 
   if (!transparent.empty()) {
     glEnable(GL_BLEND);

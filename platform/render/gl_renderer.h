@@ -71,14 +71,26 @@ class GlRenderer final : public Renderer {
   void DrawScene(const Engine& engine, int width, int height, GLuint finalFbo);
   void DrawUi(const Engine& engine, int width, int height);
   void UploadFontAtlas();
+  void BuildSkyGeometry();
 
   bool software_ = false;
   GlProgram scene_;
   GlProgram shadow_;
   GlProgram sky_;
+  GlProgram sun_;
+  GlProgram stars_;
   GlProgram ui_;
   GlProgram blit_;
   GLuint emptyVao_ = 0;
+  GLuint skyVao_ = 0;
+  GLuint skyVbo_ = 0;
+  GLuint skyIbo_ = 0;
+  GLsizei skyCount_ = 0;
+  GLuint sunVao_ = 0;
+  GLuint sunVbo_ = 0;
+  GLuint starsVao_ = 0;
+  GLuint starsVbo_ = 0;
+  GLsizei starCount_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiVbo_ = 0;
   std::size_t uiVboCapacity_ = 0;

@@ -119,54 +119,87 @@ void main() {
 }
 )";
 
+// The sky is a dome of a few hundred triangles coloured per corner, the sun a small
+// billboard and the stars points: full-screen per-pixel sky maths is what a software
+// rasteriser can least afford.
 constexpr std::string_view kSkyVert = R"(#version 300 es
 precision highp float;
-uniform mat4 uInverseViewProj;
-out vec3 vDirection;
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewRotProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
-  vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
-  vDirection = far.xyz / far.w - near.xyz / near.w;
+  vec3 d = normalize(aPosition);
+  if (d.y >= 0.0) {
+    vColor = mix(uHorizon, uZenith, pow(d.y, 0.6));
+  } else {
+    vColor = mix(uHorizon, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
+  }
   // Drawn behind everything: depth 1 passes only where nothing was drawn.
-  gl_Position = vec4(corner, 1.0, 1.0);
+  gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
 }
 )";
 
 constexpr std::string_view kSkyFrag = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
+}
+)";
+
+constexpr std::string_view kSunVert = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewRotProj;
+uniform vec3 uToSun;
+uniform float uSize;
+out vec3 vDirection;
+void main() {
+  vec3 up = abs(uToSun.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  vec3 right = normalize(cross(up, uToSun));
+  vec3 top = cross(uToSun, right);
+  vDirection = uToSun + (right * aCorner.x + top * aCorner.y) * uSize;
+  gl_Position = (uViewRotProj * vec4(vDirection, 1.0)).xyww;
+}
+)";
+
+constexpr std::string_view kSunFrag = R"(#version 300 es
 precision highp float;
 in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDirection;
+uniform vec3 uToSun;
 uniform float uSunDisc;
-uniform float uStars;
 out vec4 fragColor;
-
-float Hash(vec3 p) {
-  p = fract(p * 0.3183099 + 0.1);
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-
 void main() {
-  vec3 d = normalize(vDirection);
-  vec3 color;
-  if (d.y >= 0.0) {
-    color = mix(uHorizon, uZenith, pow(d.y, 0.6));
-  } else {
-    color = mix(uHorizon, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
-  }
-  float toSun = max(dot(d, -uSunDirection), 0.0);
-  color += uSunDisc * (vec3(1.0, 0.95, 0.8) * smoothstep(0.9990, 0.9996, toSun) +
+  float toSun = max(dot(normalize(vDirection), uToSun), 0.0);
+  vec3 c = uSunDisc * (vec3(1.0, 0.95, 0.8) * smoothstep(0.9990, 0.9996, toSun) +
                        vec3(0.35, 0.3, 0.2) * pow(toSun, 64.0));
-  if (uStars > 0.0 && d.y > 0.05) {
-    vec3 cell = floor(d * 220.0);
-    float h = Hash(cell);
-    color += vec3(step(1.0 - 0.004 * uStars, h) * (0.6 + 0.4 * fract(h * 91.0)));
-  }
-  fragColor = vec4(color, 1.0);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr std::string_view kStarsVert = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec4 aStar;
+uniform mat4 uViewRotProj;
+uniform float uStars;
+out float vBright;
+void main() {
+  vBright = aStar.w * uStars;
+  gl_PointSize = 2.0;
+  gl_Position = (uViewRotProj * vec4(aStar.xyz, 1.0)).xyww;
+}
+)";
+
+constexpr std::string_view kStarsFrag = R"(#version 300 es
+precision mediump float;
+in float vBright;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vec3(vBright), 1.0);
 }
 )";
 
@@ -219,13 +252,17 @@ void main() {
 }
 )";
 
-constexpr std::array<ShaderSource, 10> kShaders{{
+constexpr std::array<ShaderSource, 14> kShaders{{
     {"scene.vert", ShaderStage::Vertex, kSceneVert},
     {"scene.frag", ShaderStage::Fragment, kSceneFrag},
     {"shadow.vert", ShaderStage::Vertex, kShadowVert},
     {"shadow.frag", ShaderStage::Fragment, kShadowFrag},
     {"sky.vert", ShaderStage::Vertex, kSkyVert},
     {"sky.frag", ShaderStage::Fragment, kSkyFrag},
+    {"sun.vert", ShaderStage::Vertex, kSunVert},
+    {"sun.frag", ShaderStage::Fragment, kSunFrag},
+    {"stars.vert", ShaderStage::Vertex, kStarsVert},
+    {"stars.frag", ShaderStage::Fragment, kStarsFrag},
     {"ui.vert", ShaderStage::Vertex, kUiVert},
     {"ui.frag", ShaderStage::Fragment, kUiFrag},
     {"blit.vert", ShaderStage::Vertex, kBlitVert},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -203,6 +205,25 @@ TEST_F(ScreenshotTest, LampMaterialKeepsItsColourAtNightAndFollowsChanges) {
   // The shared material changes every user at once: the brake released.
   truck->material->color = {0.3F, 0.0F, 0.0F, 1.0F};
   ExpectNear(Shot(), 640, 400, {77, 0, 0}, 12, "released brake colour");
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST_F(ScreenshotTest, SunDiscAtNoonOnly) {
+  GameObject* cam = engine.FindPath("Camera");
+  const glm::vec3 toSun = -engine.FindPath("Sun")->Forward();
+  cam->local().rotation = glm::quatLookAtLH(toSun, glm::vec3(0, 1, 0));
+  engine.FindPath("Canvas")->SetActive(false);
+  const Rgb noon = At(Shot(), 640, 360);
+  EXPECT_GT(noon.r + noon.g + noon.b, 3 * 235) << "the sun's disc in the middle";
+  engine.environment().skybox = "MidNight";
+  engine.environment().sunIntensity = 0.2F;
+  const Rgb night = At(Shot(), 640, 360);
+  EXPECT_LT(night.r + night.g + night.b, 120) << "no sun at midnight";
 }
 
 }  // namespace
