@@ -36,6 +36,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (v == nullptr)
         return std::nullopt;
       line.contentDir = *v;
+    } else if (arg == "--scene") {
+      const std::string* v = value("--scene");
+      if (v == nullptr)
+        return std::nullopt;
+      line.scene = *v;
     } else if (arg == "--frame-dt") {
       const std::string* v = value("--frame-dt");
       if (v == nullptr)

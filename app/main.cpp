@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   options.contentDir = ContentDir(*line);
   options.configFile = line->configFile;
   options.virtualClock = line->automation;
+  options.firstScene = line->scene.value_or("");
   auto runtime = bv::GameRuntime::Create(options);
   if (line->automation) {
     return RunAutomation(*runtime, line->frameDt);

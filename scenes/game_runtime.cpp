@@ -88,6 +88,9 @@ GameRuntime::~GameRuntime() {
 }
 
 bool GameRuntime::Start() {
+  if (!options_.firstScene.empty() && engine_->LoadSceneNow(options_.firstScene)) {
+    return true;
+  }
   return engine_->LoadSceneNow(kFirstSceneName);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -21,6 +22,8 @@ struct GameOptions {
   std::optional<std::filesystem::path> configFile;
   /// A virtual clock advanced by the caller (automation, tests) instead of the system clock.
   bool virtualClock = false;
+  /// The scene to start in; empty starts where a launch on a phone starts.
+  std::string firstScene;
 };
 
 /// Everything one run of the game needs, wired together: the engine on its clock, the
@@ -40,7 +43,8 @@ class GameRuntime {
   VirtualClock* virtualClock() { return virtualClock_; }
   const GameOptions& options() const { return options_; }
 
-  /// Loads the first scene of the game, as a launch on a phone does.
+  /// Loads the first scene of the game, as a launch on a phone does (or the scene the
+  /// options name; an unknown name is logged and the usual first scene loads).
   bool Start();
 
  private:
