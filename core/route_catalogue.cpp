@@ -107,7 +107,9 @@ RouteCatalogue ParseRouteCatalogue(const std::string& text, const std::string& s
       if (auto level = ReadRecord(records[i], error)) {
         catalogue.levels.push_back(std::move(*level));
       } else {
-        catalogue.errors.push_back(source + ": record " + std::to_string(i + 1) + " " + error);
+        std::string message = source;
+        message.append(": record ").append(std::to_string(i + 1)).append(" ").append(error);
+        catalogue.errors.push_back(std::move(message));
       }
     }
   }

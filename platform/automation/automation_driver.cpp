@@ -115,7 +115,7 @@ CommandReply AutomationDriver::Until(const json& request) {
     }
     const std::string path = request["path"].get<std::string>();
     const std::string prop = request["prop"].get<std::string>();
-    const json expected = request["equals"];
+    const json& expected = request["equals"];
     reached = [this, path, prop, expected] {
       const GameObject* object = engine_.FindPath(path);
       json described = object != nullptr ? DescribeObject(*object) : json{{"exists", false}};

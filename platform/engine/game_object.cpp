@@ -218,7 +218,7 @@ GameObject* GameObject::FindDescendant(std::string_view name) const {
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const GameObject* o = parent_; o != nullptr; o = o->parent_) {
-    path = o->name_ + "/" + path;
+    path.insert(0, "/").insert(0, o->name_);
   }
   return path;
 }

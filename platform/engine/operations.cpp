@@ -21,8 +21,8 @@ std::string_view ArgKindName(ArgKind kind) {
   return "?";
 }
 
-void OperationRegistry::Add(std::string type, std::string method, ArgKind kind, bool isSequence,
-                            std::function<void(Component&, const OpArg&)> call) {
+void OperationRegistry::Add(const std::string& type, const std::string& method, ArgKind kind,
+                            bool isSequence, std::function<void(Component&, const OpArg&)> call) {
   operations_[type + "." + method] = Operation{kind, isSequence, std::move(call)};
 }
 

@@ -33,44 +33,43 @@ class OperationRegistry {
  public:
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)()) {
-    Add(std::move(type), std::move(method), ArgKind::None, false,
+    Add(type, method, ArgKind::None, false,
         [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
   }
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)(bool)) {
-    Add(std::move(type), std::move(method), ArgKind::Bool, false,
+    Add(type, method, ArgKind::Bool, false,
         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
   }
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)(int)) {
-    Add(std::move(type), std::move(method), ArgKind::Int, false,
+    Add(type, method, ArgKind::Int, false,
         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
   }
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)(float)) {
-    Add(std::move(type), std::move(method), ArgKind::Float, false,
+    Add(type, method, ArgKind::Float, false,
         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
   }
   template <typename T>
   void Register(std::string type, std::string method, void (T::*fn)(const std::string&)) {
-    Add(std::move(type), std::move(method), ArgKind::String, false,
+    Add(type, method, ArgKind::String, false,
         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
   }
   /// A sequence with no argument; calling it starts the sequence named `method`.
   template <typename T>
   void RegisterSequence(std::string type, std::string method, Task (T::*fn)()) {
     std::string name = method;
-    Add(std::move(type), std::move(method), ArgKind::None, true,
+    Add(type, method, ArgKind::None, true,
         [fn, name](Component& c, const OpArg&) { StartOn(c, name, (static_cast<T&>(c).*fn)()); });
   }
   /// A result sequence taking a bool (the reward dispatch passes the ad's outcome).
   template <typename T>
   void RegisterSequence(std::string type, std::string method, Task (T::*fn)(bool)) {
     std::string name = method;
-    Add(std::move(type), std::move(method), ArgKind::Bool, true,
-        [fn, name](Component& c, const OpArg& a) {
-          StartOn(c, name, (static_cast<T&>(c).*fn)(std::get<bool>(a)));
-        });
+    Add(type, method, ArgKind::Bool, true, [fn, name](Component& c, const OpArg& a) {
+      StartOn(c, name, (static_cast<T&>(c).*fn)(std::get<bool>(a)));
+    });
   }
 
   const Operation* Find(std::string_view type, std::string_view method) const;
@@ -83,7 +82,7 @@ class OperationRegistry {
 
  private:
   static void StartOn(Component& c, const std::string& name, Task task);
-  void Add(std::string type, std::string method, ArgKind kind, bool isSequence,
+  void Add(const std::string& type, const std::string& method, ArgKind kind, bool isSequence,
            std::function<void(Component&, const OpArg&)> call);
 
   // Keyed by "Type.Method".
