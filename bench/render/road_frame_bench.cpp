@@ -177,6 +177,8 @@ void BM_RoadLevelFrame(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
+  // Every run starts from the same moment of the level, so the presets see the same view.
+  w->engine->LoadSceneNow("Road");
   w->engine->environment().qualityLevel = static_cast<int>(state.range(0));
   w->engine->FindPath("HUD")->SetActive(state.range(1) != 0);
   for (int i = 0; i < 10; ++i) {  // warm caches, the font atlas and the shadow map
