@@ -712,8 +712,10 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+    // A software rasteriser pays a fifth of the frame for a filtered upscale; the fast
+    // presets it serves take the blockier plain copy.
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+                      (software_ || (sw == width && sh == height)) ? GL_NEAREST : GL_LINEAR);
   }
 }
 
