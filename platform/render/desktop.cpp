@@ -38,6 +38,46 @@ class WindowCapture final : public FrameCapture {
   GlFrameCapture* inner_ = nullptr;
 };
 
+// What a phone tells an app about its life, as the desktop window sees it: the game stores
+// its play time when it loses the focus or goes to the background.
+void ForwardApplicationEvent(Engine& engine, const SDL_Event& event) {
+  if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+    engine.BroadcastApplicationPause(true);
+  } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+    engine.BroadcastApplicationPause(false);
+  } else if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        engine.BroadcastApplicationFocus(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        engine.BroadcastApplicationFocus(true);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        engine.BroadcastApplicationPause(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        engine.BroadcastApplicationPause(false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The game asks for the screen to stay awake while it plays; SDL owns the screen saver.
+void KeepScreenAwake(bool wanted, bool& current) {
+  if (wanted == current) {
+    return;
+  }
+  current = wanted;
+  if (wanted) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
 }  // namespace
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
@@ -123,11 +163,14 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 
   std::uint64_t frames = 0;
   bool quit = false;
+  bool screenAwake = false;
   while (!quit) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+      ForwardApplicationEvent(engine, event);
       quit = devices.Handle(event) || quit;
     }
+    KeepScreenAwake(engine.environment().screenAwake, screenAwake);
     if (devices.fullscreenToggleRequested()) {
       window->SetFullscreen(!window->fullscreen());
     }
