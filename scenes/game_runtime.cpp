@@ -10,6 +10,7 @@
 #include "core/route_catalogue.h"
 #include "platform/analytics/local_analytics.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/generated_clips.h"
 #include "platform/engine/log.h"
 #include "platform/net/net_services.h"
 #include "platform/physics/physics_world.h"
@@ -67,7 +68,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   engine.SetService<RouteCatalogue>(std::make_shared<RouteCatalogue>(
       LoadRouteCatalogue(options.contentDir / "route_levels.json")));
 
-  InstallAudioSystem(engine);
+  RegisterGeneratedClips(InstallAudioSystem(engine));
   InstallPhysics(engine);
   InstallVehicles(engine);
   InstallSystemServices(engine, SystemConfig{config->GetString("ApplicationId")},
