@@ -19,6 +19,13 @@
 namespace bv {
 namespace {
 
+// One float vertex attribute of an interleaved buffer.
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
+
 constexpr float kShadowRange = 55.0F;
 
 GLuint MakeTexture(const RgbaImage& img, bool repeat, bool mipmaps, bool anisotropic) {
@@ -96,15 +103,9 @@ bool GlRenderer::Init(bool softwareDriver, std::string& error) {
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  FloatAttribute(0, 2, stride, offsetof(UiVertex, position));
+  FloatAttribute(1, 2, stride, offsetof(UiVertex, uv));
+  FloatAttribute(2, 4, stride, offsetof(UiVertex, color));
   glBindVertexArray(0);
 
   RgbaImage white{1, 1, {255, 255, 255, 255}};
@@ -271,18 +272,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
                static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  FloatAttribute(0, 3, stride, offsetof(Vertex, position));
+  FloatAttribute(1, 3, stride, offsetof(Vertex, normal));
+  FloatAttribute(2, 4, stride, offsetof(Vertex, color));
+  FloatAttribute(3, 2, stride, offsetof(Vertex, uv));
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(mesh->indices.size());
   g.source = mesh;
