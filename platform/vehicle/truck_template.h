@@ -38,10 +38,10 @@ struct SemiTrailerSpec {
 /// Adds Rigidbody, colliders (children "Chassis" and "Cab") and a CarController with its
 /// wheels to `truck`, whose origin is on the ground under the truck's middle and whose
 /// forward is +Z. Call it before the object wakes (in a builder or while inactive).
-CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& spec = {});
+CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& truckBuild = {});
 
 /// Adds Rigidbody, the box collider ("Box") and a Trailer with its wheels to `trailer`.
-Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& spec = {});
+Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& truckBuild = {});
 
 /// Where a tractor's fifth wheel sits in its frame for the template truck, where the
 /// trailer's kingpin meets it.
