@@ -4,6 +4,7 @@
 #include "assets/physics_scene_visuals.h"
 #include "boot/boot_operations.h"
 #include "platform/engine/engine.h"
+#include "platform/vehicle/vehicle_operations.h"
 #include "promo/cp_manager.h"
 #include "scenarios/physics_test_scene.h"
 #include "scenes/boot_scenes.h"
@@ -14,6 +15,7 @@ void RegisterGame(Engine& engine) {
   OperationRegistry& operations = engine.operations();
   RegisterAdsOperations(operations);
   RegisterBootOperations(operations);
+  RegisterVehicleOperations(operations);
   RegisterCPManagerOperations(operations);
   RegisterBootScenes(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
