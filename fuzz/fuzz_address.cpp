@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       store = store || s == scheme;
     }
     Check(scheme == "https" || store ||
-          (scheme == "http" && bv::IsLoopbackHostName(parse.parts->host)));
+          (scheme == "http" && bv::IsLoopbackHost(parse.parts->host)));
   }
   bv::PrintableAddress(address);
   return 0;

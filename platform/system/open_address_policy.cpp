@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/net/address.h"
+
 namespace bv {
 
 namespace {
@@ -148,23 +150,6 @@ AddressParse ParseOpenableAddress(std::string_view address) {
   return result;
 }
 
-bool IsLoopbackHostName(std::string_view host) {
-  const std::string name = Lowered(host);
-  if (name == "localhost") {
-    return true;
-  }
-  std::array<unsigned char, 16> bytes{};
-  if (inet_pton(AF_INET, name.c_str(), bytes.data()) == 1) {
-    return bytes[0] == 127;
-  }
-  if (inet_pton(AF_INET6, name.c_str(), bytes.data()) == 1) {
-    constexpr std::array<unsigned char, 16> kLoopback{0, 0, 0, 0, 0, 0, 0, 0,
-                                                      0, 0, 0, 0, 0, 0, 0, 1};
-    return bytes == kLoopback;
-  }
-  return false;
-}
-
 std::vector<std::string> DefaultStoreSchemes() {
   return {"market", "itms-apps"};
 }
@@ -183,7 +168,7 @@ std::optional<std::string> OpenAddressRefusal(std::string_view address,
     return std::nullopt;
   }
   if (parts.scheme == "http") {
-    if (parts.host.empty() || !IsLoopbackHostName(parts.host)) {
+    if (parts.host.empty() || !IsLoopbackHost(parts.host)) {
       return std::string("http to a host that is not this machine (only https may leave it)");
     }
     return std::nullopt;

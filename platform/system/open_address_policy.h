@@ -29,9 +29,6 @@ struct AddressParse {
 };
 AddressParse ParseOpenableAddress(std::string_view address);
 
-/// "localhost", 127.0.0.0/8 as a dotted quad, or ::1.
-bool IsLoopbackHostName(std::string_view host);
-
 /// The store schemes that may be opened besides https.
 std::vector<std::string> DefaultStoreSchemes();
 
