@@ -18,12 +18,15 @@
 namespace bv::test {
 
 XvfbDisplay::XvfbDisplay() {
-  if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') {
-    available_ = true;
-    return;
-  }
+  // A private server even when $DISPLAY is set: ctest runs test processes side by side, and
+  // a window of one taking the focus on a shared display makes another drop its held keys.
+  const char* shared = std::getenv("DISPLAY");
+  const bool haveShared = shared != nullptr && *shared != '\0';
   if (access("/usr/bin/Xvfb", X_OK) != 0) {
-    why_ = "no DISPLAY and no /usr/bin/Xvfb";
+    available_ = haveShared;
+    if (!available_) {
+      why_ = "no DISPLAY and no /usr/bin/Xvfb";
+    }
     return;
   }
   // A display number unlikely to clash with other test binaries running at once.
@@ -75,7 +78,9 @@ XvfbDisplay::XvfbDisplay() {
       waitpid(pid, nullptr, 0);
     }
   }
-  if (!available_) {
+  if (!available_ && haveShared) {
+    available_ = true;  // fall back to the display we were given
+  } else if (!available_) {
     why_ = "Xvfb did not come up";
   }
 }

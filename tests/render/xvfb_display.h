@@ -4,8 +4,9 @@
 
 namespace bv::test {
 
-/// Makes sure there is an X display for GL tests: keeps $DISPLAY when set, otherwise starts
-/// a private Xvfb (1280×720×24, no TCP) and points $DISPLAY at it until destroyed.
+/// Makes sure there is an X display for GL tests: starts a private Xvfb (1280×720×24, no
+/// TCP) and points $DISPLAY at it until destroyed; keeps a given $DISPLAY only when no
+/// Xvfb can be started.
 class XvfbDisplay {
  public:
   XvfbDisplay();
