@@ -472,8 +472,9 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   const SkyLibrary* skies = engine.GetService<SkyLibrary>();
   const SkyLook& sky = (skies != nullptr ? *skies : ownSkies_).Find(env.skybox);
 
-  // Gather what is in view.
+  // Gather what is in view, and in the same walk what may throw a shadow into it.
   items_.clear();
+  casters_.clear();
   std::vector<DrawItem> transparent;
   engine.VisitLiveComponents([&](Component& c) {
     auto* mr = dynamic_cast<MeshRenderer*>(&c);
@@ -492,6 +493,9 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                   glm::length(glm::vec3(model[2]))});
     const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5F * scale;
+    if (mr->castShadows) {
+      casters_.push_back(ShadowCaster{gpu, model, centre, radius});
+    }
     const float dist = glm::length(centre - camPos);
     const float limit = mr->drawDistance > 0.0F ? std::min(mr->drawDistance, preset.drawDistance)
                                                 : preset.drawDistance;
@@ -544,32 +548,15 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     shadow_.Use();
     SetMat4(shadow_.Uniform("uLightViewProj"), lightViewProj);
     const Frustum lightFrustum(lightViewProj);
-    engine.VisitLiveComponents([&](Component& c) {
-      auto* mr = dynamic_cast<MeshRenderer*>(&c);
-      if (mr == nullptr || !mr->isActiveAndEnabled() || !mr->castShadows || !mr->mesh) {
-        return true;
+    for (const ShadowCaster& caster : casters_) {
+      if (!lightFrustum.Sphere(caster.centre, caster.radius)) {
+        continue;
       }
-      GpuMesh* gpu = Upload(mr->mesh);
-      if (gpu == nullptr) {
-        return true;
-      }
-      const glm::mat4 model = mr->gameObject().WorldMatrix();
-      const Mesh& mesh = *mr->mesh;
-      const glm::vec3 centreW =
-          glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5F, 1.0F));
-      const float scale =
-          std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                    glm::length(glm::vec3(model[2]))});
-      if (!lightFrustum.Sphere(centreW,
-                               glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5F * scale)) {
-        return true;
-      }
-      SetMat4(shadow_.Uniform("uModel"), model);
-      glBindVertexArray(gpu->vao);
-      glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+      SetMat4(shadow_.Uniform("uModel"), caster.model);
+      glBindVertexArray(caster.gpu->vao);
+      glDrawElements(GL_TRIANGLES, caster.gpu->count, GL_UNSIGNED_INT, nullptr);
       ++stats_.drawCalls;
-      return true;
-    });
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats_.shadows = true;
   }

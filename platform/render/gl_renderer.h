@@ -54,6 +54,13 @@ class GlRenderer final : public Renderer {
     glm::mat4 model;
     float distance;
   };
+  // A mesh that may throw a shadow, with its world bounds (camera culling does not apply).
+  struct ShadowCaster {
+    GpuMesh* gpu;
+    glm::mat4 model;
+    glm::vec3 centre;
+    float radius;
+  };
   struct Target {
     GLuint fbo = 0;
     GLuint color = 0;
@@ -111,6 +118,7 @@ class GlRenderer final : public Renderer {
   SkyLibrary ownSkies_;
   UiDrawList uiList_;
   std::vector<DrawItem> items_;
+  std::vector<ShadowCaster> casters_;
   std::uint64_t frame_ = 0;
   bool reportedNoCamera_ = false;
   RenderStats stats_;
