@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace bv {
+
+/// What a level scene asks of the ads and analytics managers, so the level folders need not
+/// include them. The game's composition installs one as an engine service; without it a level
+/// plays with no ads (every interstitial moves on at once) and logs nothing.
+class PlayServices {
+ public:
+  PlayServices() = default;
+  PlayServices(const PlayServices&) = delete;
+  PlayServices& operator=(const PlayServices&) = delete;
+  virtual ~PlayServices() = default;
+
+  // Ads.
+  /// True once the game may run offline for good.
+  virtual bool GameOfflineStatus() const = 0;
+  /// Starts the ad manager's connection watch (stops the game behind its popup while offline).
+  virtual void StartConnectionWatch() = 0;
+  virtual void ShowInterstitial(bool special) = 0;
+  /// True once the flow of the last ShowInterstitial is over.
+  virtual bool MoveOnAfterAd() const = 0;
+  virtual void ShowBanner(int slot) = 0;
+  virtual void HideBanner(int slot) = 0;
+  /// True while no rewarded-interstitial ad is at hand.
+  virtual bool IsRewardedInterstitialAdNull() const = 0;
+  /// Stores the reward key and shows a rewarded-interstitial ad; the outcome reaches the
+  /// requester's result sequence through the reward dispatch (false also when the ad was
+  /// closed without the reward or could not be shown).
+  virtual void ShowRewardedInterstitialFor(const std::string& rewardKey, bool special) = 0;
+
+  // Analytics: level events with the mode name and a two-digit level number.
+  virtual void MostPlayedLevel(const std::string& mode, const std::string& level) = 0;
+  virtual void MostCompleteLevel(const std::string& mode, const std::string& level) = 0;
+  virtual void MostFailedLevel(const std::string& mode, const std::string& level) = 0;
+  virtual void ModeLevelLikeDislike(const std::string& mode, const std::string& level,
+                                    const std::string& likeOrDislike) = 0;
+
+  // System.
+  /// Opens a web or store address through the system.
+  virtual void OpenAddress(const std::string& address) = 0;
+};
+
+}  // namespace bv
