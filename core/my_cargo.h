@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/object_ref.h"
+#include "platform/engine/task.h"
 
 namespace bv {
 
@@ -11,6 +12,15 @@ class MyCargo : public Component {
 
  public:
   ObjectRef MyCargoItems;
+
+  /// Keeps the item named by the game state's cargo and destroys the others; on "Easy" the
+  /// kept item stops being loose one second (real time) later. False, with one log line,
+  /// when the holder or the named item is missing (nothing is destroyed then).
+  bool SetUpCargo();
+
+  /// Waits 1 real second, then removes every rigid body of `item` and of its active
+  /// descendants: the cargo then rides as part of the truck's body.
+  Task DifficultyLevelSetupCo(ObjectRef item);
 };
 
 }  // namespace bv

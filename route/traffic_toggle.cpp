@@ -1,0 +1,50 @@
+#include "route/traffic_toggle.h"
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/traffic_components.h"
+
+namespace bv {
+
+namespace {
+
+void EnableIf(Component* c, bool on) {
+  if (c != nullptr) {
+    c->SetEnabled(on);
+  }
+}
+
+}  // namespace
+
+void TrafficToggle::OnOrOff(bool status) {
+  for (const ObjectRef& part : Childs) {
+    if (GameObject* o = part.get()) {
+      o->SetActive(status);
+    }
+  }
+  EnableIf(capsule_.Get(*this), !status);
+  if (Rigidbody* body = body_.Get(*this)) {
+    body->SetKinematic(!status);
+  }
+  EnableIf(wheels_.Get(*this), status);
+  EnableIf(follower_.Get(*this), status);
+  EnableIf(mover_.Get(*this), status);
+  EnableIf(driver_.Get(*this), status);
+  EnableIf(hitch_.Get(*this), status);
+  EnableIf(trailerParent_.Get(*this), status);
+}
+
+void TrafficToggle::OnTriggerEnter(GameObject& other) {
+  if (other.CompareTag("TToggle") && IsSetuped) {
+    OnOrOff(true);
+  }
+}
+
+void TrafficToggle::OnTriggerExit(GameObject& other) {
+  if (other.CompareTag("TToggle")) {
+    engine().Destroy(gameObject());
+  }
+}
+
+}  // namespace bv
