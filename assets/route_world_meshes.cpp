@@ -1,0 +1,230 @@
+#include "assets/route_world_meshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/transform.h"
+
+namespace bv::assets {
+namespace {
+
+constexpr float kPi = 3.14159265F;
+
+float Rand(std::uint32_t& state) {
+  state = state * 1664525U + 1013904223U;
+  return static_cast<float>((state >> 8U) & 0xFFFFU) / 65535.0F;
+}
+
+glm::quat Yaw(float degrees) {
+  return QuatFromEulerDegrees({0.0F, degrees, 0.0F});
+}
+
+void FlatQuad(MeshBuilder& b, glm::vec2 lo, glm::vec2 hi, float y, const glm::vec4& c) {
+  b.Quad({lo.x, y, lo.y}, {lo.x, y, hi.y}, {hi.x, y, hi.y}, {hi.x, y, lo.y}, c);
+}
+
+}  // namespace
+
+MeshPtr GuidanceArrow(float length) {
+  MeshBuilder b("GuidanceArrow");
+  const glm::vec4 face{1.0F, 0.82F, 0.1F, 1.0F};
+  const glm::vec4 rim{0.12F, 0.1F, 0.05F, 1.0F};
+  const float w = length * 0.55F;
+  const float t = length * 0.32F;  // chevron thickness along Z
+  const float h = 0.35F;           // slab depth
+  // Chevron: two slanted slabs meeting at the tip (+Z).
+  const glm::vec3 tip{0.0F, 0.0F, length * 0.5F};
+  const glm::vec3 left{-w, 0.0F, -length * 0.5F};
+  const glm::vec3 right{w, 0.0F, -length * 0.5F};
+  const glm::vec3 in{0.0F, 0.0F, length * 0.5F - t};
+  const glm::vec3 leftIn = left + glm::vec3(0.0F, 0.0F, t);
+  const glm::vec3 rightIn = right + glm::vec3(0.0F, 0.0F, t);
+  const glm::vec3 up{0.0F, h, 0.0F};
+  // Top faces (seen from above and from behind when hovering at eye height).
+  b.Quad(left + up, leftIn + up, in + up, tip + up, face);
+  b.Quad(tip + up, in + up, rightIn + up, right + up, face);
+  b.Quad(left, tip, in, leftIn, face);
+  b.Quad(tip, right, rightIn, in, face);
+  // Rim.
+  const glm::vec3 outline[] = {left, tip, right, rightIn, in, leftIn};
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec3 a = outline[i];
+    const glm::vec3 c = outline[(i + 1) % 6];
+    b.Quad(a, a + up, c + up, c, rim);
+  }
+  return b.Build();
+}
+
+MeshPtr JunctionPad(float size) {
+  MeshBuilder b("JunctionPad");
+  const float h = size * 0.5F;
+  FlatQuad(b, {-h, -h}, {h, h}, 0.0F, {0.22F, 0.22F, 0.24F, 1.0F});
+  return b.Build();
+}
+
+MeshPtr Yard(glm::vec2 size, glm::vec2 bay) {
+  MeshBuilder b("Yard");
+  const glm::vec2 h = size * 0.5F;
+  FlatQuad(b, -h, h, 0.0F, {0.55F, 0.55F, 0.52F, 1.0F});
+  // Kerb round the yard.
+  const glm::vec4 kerb{0.75F, 0.72F, 0.65F, 1.0F};
+  b.Box({0.0F, 0.1F, h.y}, {size.x, 0.2F, 0.4F}, kerb);
+  b.Box({-h.x, 0.1F, 0.0F}, {0.4F, 0.2F, size.y}, kerb);
+  b.Box({h.x, 0.1F, 0.0F}, {0.4F, 0.2F, size.y}, kerb);
+  // Painted bay: yellow border with black hatching, white centre line.
+  const glm::vec2 bh = bay * 0.5F;
+  const float line = 0.35F;
+  const glm::vec4 yellow{0.95F, 0.78F, 0.1F, 1.0F};
+  const float y = 0.02F;
+  FlatQuad(b, {-bh.x - line, -bh.y - line}, {bh.x + line, -bh.y}, y, yellow);
+  FlatQuad(b, {-bh.x - line, bh.y}, {bh.x + line, bh.y + line}, y, yellow);
+  FlatQuad(b, {-bh.x - line, -bh.y}, {-bh.x, bh.y}, y, yellow);
+  FlatQuad(b, {bh.x, -bh.y}, {bh.x + line, bh.y}, y, yellow);
+  for (float z = -bh.y + 1.0F; z < bh.y - 0.5F; z += 2.0F) {
+    FlatQuad(b, {-0.12F, z}, {0.12F, z + 1.0F}, y, {0.95F, 0.95F, 0.95F, 1.0F});
+  }
+  // "STOP" bar at the far end.
+  FlatQuad(b, {-bh.x, bh.y - 1.2F}, {bh.x, bh.y - 0.6F}, y, {0.95F, 0.95F, 0.95F, 1.0F});
+  return b.Build();
+}
+
+MeshPtr BayMarker(glm::vec2 bay) {
+  MeshBuilder b("BayMarker");
+  const glm::vec2 h = bay * 0.5F + 0.5F;
+  const glm::vec4 c{0.2F, 1.0F, 0.35F, 1.0F};
+  const float y = 0.06F;
+  const float w = 0.3F;
+  FlatQuad(b, {-h.x, -h.y}, {h.x, -h.y + w}, y, c);
+  FlatQuad(b, {-h.x, h.y - w}, {h.x, h.y}, y, c);
+  FlatQuad(b, {-h.x, -h.y}, {-h.x + w, h.y}, y, c);
+  FlatQuad(b, {h.x - w, -h.y}, {h.x, h.y}, y, c);
+  for (float sx : {-1.0F, 1.0F}) {
+    for (float sz : {-1.0F, 1.0F}) {
+      b.Box({sx * h.x, 1.5F, sz * h.y}, {0.25F, 3.0F, 0.25F}, c);
+    }
+  }
+  // A floating marker over the bay's middle.
+  b.Box({0.0F, 6.0F, 0.0F}, {0.8F, 0.8F, 0.8F}, c, QuatFromEulerDegrees({45.0F, 0.0F, 45.0F}));
+  return b.Build();
+}
+
+MeshPtr WaterTile(float size) {
+  MeshBuilder b("Water");
+  const float h = size * 0.5F;
+  FlatQuad(b, {-h, -h}, {h, h}, 0.0F, {0.12F, 0.32F, 0.45F, 1.0F});
+  return b.Build();
+}
+
+void AddTree(MeshBuilder& b, const glm::vec3& at, float scale, std::uint32_t seed) {
+  std::uint32_t s = seed;
+  const float hgt = (6.0F + 4.0F * Rand(s)) * scale;
+  const glm::vec4 trunk{0.35F, 0.24F, 0.14F, 1.0F};
+  const glm::vec4 leaves{0.13F + 0.08F * Rand(s), 0.32F + 0.12F * Rand(s), 0.12F, 1.0F};
+  b.Box(at + glm::vec3(0.0F, hgt * 0.15F, 0.0F), {0.35F * scale, hgt * 0.3F, 0.35F * scale}, trunk);
+  // A pine: two stacked four-sided cones.
+  const glm::quat turn = Yaw(Rand(s) * 90.0F);
+  for (int tier = 0; tier < 2; ++tier) {
+    const float base = hgt * (0.22F + 0.33F * static_cast<float>(tier));
+    const float top = base + hgt * (0.6F - 0.15F * static_cast<float>(tier));
+    const float r = (2.0F - 0.6F * static_cast<float>(tier)) * scale;
+    const glm::vec3 apex = at + glm::vec3(0.0F, top, 0.0F);
+    glm::vec3 corner[4];
+    for (int k = 0; k < 4; ++k) {
+      const float a = static_cast<float>(k) * kPi * 0.5F;
+      corner[k] = at + turn * glm::vec3(std::cos(a) * r, base, std::sin(a) * r);
+    }
+    for (int k = 0; k < 4; ++k) {
+      b.Triangle(corner[(k + 1) % 4], corner[k], apex, leaves);
+    }
+  }
+}
+
+void AddRock(MeshBuilder& b, const glm::vec3& at, float scale, std::uint32_t seed) {
+  std::uint32_t s = seed;
+  const glm::vec4 c{0.45F + 0.1F * Rand(s), 0.43F, 0.4F, 1.0F};
+  const glm::vec3 size{(1.5F + 2.0F * Rand(s)) * scale, (0.8F + 1.2F * Rand(s)) * scale,
+                       (1.5F + 2.0F * Rand(s)) * scale};
+  b.TaperedBox(at + glm::vec3(0.0F, size.y * 0.35F, 0.0F), size, {size.x * 0.25F, size.z * 0.2F},
+               c);
+}
+
+void AddCrane(MeshBuilder& b, const glm::vec3& at, float yawDegrees) {
+  const glm::quat r = Yaw(yawDegrees);
+  const glm::vec4 paint{0.9F, 0.45F, 0.1F, 1.0F};
+  const glm::vec4 dark{0.2F, 0.2F, 0.22F, 1.0F};
+  // Four legs, a portal beam and a boom reaching out over the water (+Z).
+  for (float sx : {-5.0F, 5.0F}) {
+    for (float sz : {-4.0F, 4.0F}) {
+      b.Box(at + r * glm::vec3(sx, 11.0F, sz), {0.8F, 22.0F, 0.8F}, paint, r);
+    }
+  }
+  b.Box(at + r * glm::vec3(0.0F, 22.5F, 0.0F), {11.0F, 1.4F, 9.0F}, paint, r);
+  b.Box(at + r * glm::vec3(0.0F, 25.0F, 10.0F), {2.0F, 1.6F, 38.0F}, paint, r);
+  b.Box(at + r * glm::vec3(0.0F, 25.5F, -3.0F), {4.0F, 3.0F, 4.0F}, dark, r);
+  b.Box(at + r * glm::vec3(0.0F, 18.0F, 22.0F), {0.15F, 12.0F, 0.15F}, dark, r);
+}
+
+void AddContainerStack(MeshBuilder& b, const glm::vec3& at, float yawDegrees, int columns,
+                       int levels, std::uint32_t seed) {
+  std::uint32_t s = seed;
+  const glm::quat r = Yaw(yawDegrees);
+  static constexpr glm::vec4 kColours[] = {{0.7F, 0.15F, 0.12F, 1.0F},
+                                           {0.12F, 0.35F, 0.65F, 1.0F},
+                                           {0.15F, 0.5F, 0.25F, 1.0F},
+                                           {0.85F, 0.6F, 0.1F, 1.0F},
+                                           {0.6F, 0.6F, 0.62F, 1.0F}};
+  for (int c = 0; c < columns; ++c) {
+    const int height = 1 + static_cast<int>(Rand(s) * static_cast<float>(levels));
+    for (int l = 0; l < height; ++l) {
+      const glm::vec4 colour = kColours[static_cast<std::size_t>(Rand(s) * 4.99F)];
+      b.Box(at + r * glm::vec3(static_cast<float>(c) * 2.6F, 1.3F + 2.6F * static_cast<float>(l),
+                               0.0F),
+            {2.44F, 2.55F, 12.0F}, colour, r);
+    }
+  }
+}
+
+void AddWarehouse(MeshBuilder& b, const glm::vec3& at, float yawDegrees, glm::vec3 size,
+                  const glm::vec4& walls, const glm::vec4& roof) {
+  const glm::quat r = Yaw(yawDegrees);
+  b.Box(at + r * glm::vec3(0.0F, size.y * 0.5F, 0.0F), size, walls, r);
+  b.TaperedBox(at + glm::vec3(0.0F, size.y + 0.8F, 0.0F), {size.x + 0.6F, 1.6F, size.z + 0.6F},
+               {size.x * 0.3F, 0.0F}, roof);
+  b.Box(at + r * glm::vec3(0.0F, 2.2F, -size.z * 0.5F - 0.05F), {size.x * 0.4F, 4.4F, 0.1F},
+        {0.3F, 0.3F, 0.33F, 1.0F}, r);
+}
+
+MeshPtr MountainRing(float radius, float height, int peaks, std::uint32_t seed) {
+  MeshBuilder b("MountainRing");
+  std::uint32_t s = seed;
+  const glm::vec4 rock{0.38F, 0.4F, 0.44F, 1.0F};
+  const glm::vec4 snow{0.9F, 0.92F, 0.95F, 1.0F};
+  for (int i = 0; i < peaks; ++i) {
+    const float a = static_cast<float>(i) / static_cast<float>(peaks) * 2.0F * kPi;
+    const float spread = 2.0F * kPi / static_cast<float>(peaks) * (0.8F + 0.6F * Rand(s));
+    const float r = radius * (0.95F + 0.15F * Rand(s));
+    const float h = height * (0.45F + 0.55F * Rand(s));
+    const glm::vec3 dir{std::sin(a), 0.0F, std::cos(a)};
+    const glm::vec3 side{dir.z, 0.0F, -dir.x};
+    const glm::vec3 base = dir * r + glm::vec3(0.0F, -20.0F, 0.0F);
+    const float half = r * spread;
+    const glm::vec3 l = base - side * half;
+    const glm::vec3 rr = base + side * half;
+    const glm::vec3 back = base + dir * half * 0.6F;
+    const glm::vec3 peak = base + dir * half * 0.1F + glm::vec3(0.0F, h, 0.0F);
+    // Facing the world's middle: the front faces, then a snow cap.
+    const glm::vec3 capL = l + (peak - l) * 0.78F;
+    const glm::vec3 capR = rr + (peak - rr) * 0.78F;
+    b.Quad(l, capL, capR, rr, rock);
+    b.Triangle(capL, peak, capR, snow);
+    b.Triangle(rr, capR, back, rock);
+    b.Triangle(capR, peak, back, rock);
+    b.Triangle(back, capL, l, rock);
+    b.Triangle(back, peak, capL, rock);
+  }
+  return b.Build();
+}
+
+}  // namespace bv::assets

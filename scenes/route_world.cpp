@@ -1,0 +1,443 @@
+#include "scenes/route_world.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "assets/route_world_meshes.h"
+#include "assets/vehicle_meshes.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/road_mesh.h"
+#include "platform/render/sky.h"
+#include "platform/render/terrain_mesh.h"
+#include "platform/traffic/car_path.h"
+#include "route/levels_directions.h"
+#include "route/traffic_toggle.h"
+#include "scenes/route_world_terrain.h"
+
+namespace bv {
+namespace {
+
+namespace names = route_world;
+
+// Terrain chunks: full detail near the camera, then every 2nd and every 4th sample.
+constexpr float kFineUntil = 130.0F;
+constexpr float kMidUntil = 320.0F;
+// Road pieces of this many centre points, so the parts behind the camera are culled.
+constexpr std::size_t kPiecePoints = 16;
+// The toggle volume round the truck: traffic inside it drives, outside it is removed.
+constexpr glm::vec3 kToggleSize{300.0F, 120.0F, 300.0F};
+
+glm::quat Heading(float degrees) {
+  return QuatFromEulerDegrees({0.0F, degrees, 0.0F});
+}
+
+struct Looks {
+  MaterialPtr plain = MakeMaterial("RouteWorld", glm::vec4(1.0F));
+  MaterialPtr arrow = [] {
+    auto m = MakeMaterial("GuidanceArrow", glm::vec4(1.0F));
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr bay = [] {
+    auto m = MakeMaterial("StopBay", glm::vec4(1.0F));
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr water = MakeMaterial("Water", glm::vec4(1.0F));
+  MaterialPtr distant = MakeMaterial("DistantMountains", glm::vec4(1.0F));
+};
+
+void AddSun(Scene& scene) {
+  GameObject& sun = scene.CreateRoot(names::kDirectionalLight);
+  sun.local().rotation = QuatFromEulerDegrees({50.0F, -35.0F, 0.0F});
+  sun.AddComponent<Light>();
+}
+
+void RegisterSkies(Engine& engine) {
+  SkyLibrary* skies = engine.GetService<SkyLibrary>();
+  if (skies == nullptr) {
+    skies = &engine.SetService(std::make_shared<SkyLibrary>());
+  }
+  SkyLook day = NoonSky();
+  day.zenith = {0.25F, 0.5F, 0.88F};
+  day.horizon = {0.72F, 0.82F, 0.92F};
+  skies->Register(names::kDaySky, day);
+  SkyLook night = MidnightSky();
+  skies->Register(names::kNightSky, night);
+}
+
+HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
+  HeightMap part;
+  part.width = cells + 1;
+  part.depth = cells + 1;
+  part.cellSize = land.cellSize;
+  for (int z = 0; z <= cells; ++z) {
+    for (int x = 0; x <= cells; ++x) {
+      part.heights.push_back(land.At(x0 + x, z0 + z));
+    }
+  }
+  return part;
+}
+
+void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land,
+                const Looks& looks) {
+  GameObject& terrain = scene.CreateRoot(names::kTerrain);
+  terrain.SetTag("Terrain");
+  auto& field = terrain.AddComponent<TerrainCollider>();
+  field.columns = land.width;
+  field.rows = land.depth;
+  field.cellSize = land.cellSize;
+  field.heights = land.heights;
+  field.friction = 0.9F;
+
+  TerrainColours colours;
+  colours.low = {0.36F, 0.52F, 0.25F, 1.0F};
+  colours.high = {0.47F, 0.5F, 0.33F, 1.0F};
+  colours.steep = {0.5F, 0.45F, 0.38F, 1.0F};
+  colours.lowHeight = 4.0F;
+  colours.highHeight = 60.0F;
+  const int cells = layout.terrain.chunkCells;
+  const int chunks = (land.width - 1) / cells;
+  const float half = layout.terrain.size * 0.5F;
+  for (int cz = 0; cz < chunks; ++cz) {
+    for (int cx = 0; cx < chunks; ++cx) {
+      const HeightMap part = Slice(land, cx * cells, cz * cells, cells);
+      const glm::vec3 origin{static_cast<float>(cx * cells) * land.cellSize - half, 0.0F,
+                             static_cast<float>(cz * cells) * land.cellSize - half};
+      GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
+      chunk.SetTag("Terrain");
+      auto& fine =
+          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 1, colours), looks.plain);
+      fine.drawDistance = kFineUntil;
+      fine.castShadows = false;
+      auto& mid =
+          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 2, colours), looks.plain);
+      mid.drawFrom = kFineUntil;
+      mid.drawDistance = kMidUntil;
+      mid.castShadows = false;
+      auto& far =
+          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 4, colours), looks.plain);
+      far.drawFrom = kMidUntil;
+      far.castShadows = false;
+    }
+  }
+}
+
+// The part of a road's centre line outside its end pads and yards, so asphalt never lies
+// twice on the same spot.
+std::vector<glm::vec3> Trimmed(const RouteWorldLayout& layout, const RouteRoad& road) {
+  auto inside = [&](const glm::vec3& p, const RouteNode* node) {
+    const glm::vec2 half = node->kind == RouteNode::Kind::Destination
+                               ? node->yardSize * 0.5F
+                               : glm::vec2(layout.roadWidth * 0.5F + 3.0F);
+    return std::abs(p.x - node->position.x) < half.x - 1.0F &&
+           std::abs(p.z - node->position.z) < half.y - 1.0F;
+  };
+  const RouteNode* from = layout.FindNode(road.from);
+  const RouteNode* to = layout.FindNode(road.to);
+  std::vector<glm::vec3> out;
+  for (const glm::vec3& p : road.points) {
+    const bool inFrom = from->kind != RouteNode::Kind::End && inside(p, from);
+    const bool inTo = to->kind != RouteNode::Kind::End && inside(p, to);
+    if (!inFrom && !inTo) {
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// The driving surface and rails of a piece, for the wheels and the body.
+void AddRoadCollider(GameObject& piece, const std::vector<glm::vec3>& pts, float width,
+                     bool railLeft, bool railRight) {
+  auto& mesh = piece.AddComponent<MeshCollider>();
+  const float half = width * 0.5F + 0.6F;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const glm::vec3 a = pts[i > 0 ? i - 1 : 0];
+    const glm::vec3 c = pts[std::min(i + 1, pts.size() - 1)];
+    glm::vec3 fwd = c - a;
+    fwd.y = 0.0F;
+    fwd = glm::normalize(fwd);
+    const glm::vec3 right{fwd.z, 0.0F, -fwd.x};
+    mesh.vertices.push_back(pts[i] - right * half);
+    mesh.vertices.push_back(pts[i] + right * half);
+    mesh.vertices.push_back(pts[i] - right * half + glm::vec3(0.0F, railLeft ? 1.0F : 0.0F, 0.0F));
+    mesh.vertices.push_back(pts[i] + right * half + glm::vec3(0.0F, railRight ? 1.0F : 0.0F, 0.0F));
+  }
+  for (std::uint32_t i = 0; i + 1 < pts.size(); ++i) {
+    const std::uint32_t k = i * 4;
+    const std::uint32_t n = k + 4;
+    mesh.indices.insert(mesh.indices.end(), {k, n, k + 1, k + 1, n, n + 1});
+    if (railLeft) {
+      mesh.indices.insert(mesh.indices.end(), {k, k + 2, n, n, k + 2, n + 2});
+    }
+    if (railRight) {
+      mesh.indices.insert(mesh.indices.end(), {k + 1, n + 1, k + 3, k + 3, n + 1, n + 3});
+    }
+  }
+}
+
+void AddRoads(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) {
+  GameObject& roads = scene.CreateRoot(names::kRoads);
+  for (const RouteRoad& road : layout.roads) {
+    const std::vector<glm::vec3> pts = Trimmed(layout, road);
+    RoadStyle style;
+    style.width = layout.roadWidth;
+    style.railLeft = road.railLeft;
+    style.railRight = road.railRight;
+    style.kerbHeight = 0.08F;
+    style.lineWidth = 0.18F;
+    style.kerbA = {0.8F, 0.8F, 0.78F, 1.0F};
+    style.kerbB = {0.35F, 0.35F, 0.36F, 1.0F};
+    for (std::size_t start = 0; start + 1 < pts.size(); start += kPiecePoints) {
+      const std::size_t end = std::min(start + kPiecePoints + 1, pts.size());
+      std::vector<glm::vec3> piece(pts.begin() + static_cast<std::ptrdiff_t>(start),
+                                   pts.begin() + static_cast<std::ptrdiff_t>(end));
+      GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
+      o.SetTag("Road");
+      o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain).castShadows = false;
+      AddRoadCollider(o, piece, layout.roadWidth, road.railLeft, road.railRight);
+    }
+  }
+  const MeshPtr pad = assets::JunctionPad(layout.roadWidth + 6.0F);
+  for (const RouteNode& node : layout.nodes) {
+    if (node.kind == RouteNode::Kind::End) {
+      continue;
+    }
+    GameObject& o = roads.AddChild(node.name + " Pad");
+    o.SetTag("Road");
+    // A hair below the road ends that overlap it.
+    o.local().position = node.position - glm::vec3(0.0F, 0.02F, 0.0F);
+    const bool yard = node.kind == RouteNode::Kind::Destination;
+    const glm::vec2 size = yard ? node.yardSize : glm::vec2(layout.roadWidth + 6.0F);
+    const MeshPtr mesh =
+        yard ? assets::Yard(node.yardSize, {node.stopZoneSize.x, node.stopZoneSize.z}) : pad;
+    o.AddComponent<MeshRenderer>(mesh, looks.plain).castShadows = false;
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = {size.x, 1.0F, size.y};
+    box.center = {0.0F, -0.5F, 0.0F};
+  }
+}
+
+void AddStartingPoints(Scene& scene, const RouteWorldLayout& layout) {
+  GameObject& root = scene.CreateRoot(names::kStartingPoint);
+  for (const RouteStartPoint& s : layout.startPoints) {
+    GameObject& o = root.AddChild(s.name);
+    o.local().position = s.position;
+    o.local().rotation = Heading(s.heading);
+    if (s.startsInactive) {
+      o.SetActive(false);
+    }
+  }
+}
+
+void AddFinalPoints(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) {
+  GameObject& root = scene.CreateRoot(names::kFinalPoints);
+  for (const RouteNode& node : layout.nodes) {
+    if (node.kind != RouteNode::Kind::Destination) {
+      continue;
+    }
+    GameObject& o = root.AddChild(node.name);
+    o.local().position = node.position;
+    o.SetActive(false);
+    GameObject& zone = o.AddChild("StopZone");
+    zone.SetTag("FinalStop");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = node.stopZoneSize;
+    box.center = {0.0F, node.stopZoneSize.y * 0.5F, 0.0F};
+    o.AddChild("Bay")
+        .AddComponent<MeshRenderer>(assets::BayMarker({node.stopZoneSize.x, node.stopZoneSize.z}),
+                                    looks.bay)
+        .castShadows = false;
+  }
+}
+
+void AddDeadlyZones(Scene& scene, const RouteWorldLayout& layout) {
+  GameObject& root = scene.CreateRoot(names::kDeadlyZones);
+  for (const RouteDeadlyZone& z : layout.AllDeadlyZones()) {
+    GameObject& o = root.AddChild(z.name);
+    o.SetTag("GameOver");
+    o.local().position = z.centre;
+    auto& box = o.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = z.size;
+  }
+}
+
+// The arrow of each direction sits over the road that leaves the junction that way.
+void AddDiversions(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) {
+  GameObject& root = scene.CreateRoot(names::kDiversions);
+  const MeshPtr arrow = assets::GuidanceArrow(5.0F);
+  struct Axis {
+    const char* name;
+    glm::vec3 dir;
+    float heading;
+  };
+  const std::array<Axis, 4> axes{{{"Xp", {1, 0, 0}, 90.0F},
+                                  {"Xn", {-1, 0, 0}, -90.0F},
+                                  {"Zp", {0, 0, 1}, 0.0F},
+                                  {"Zn", {0, 0, -1}, 180.0F}}};
+  for (const RouteNode& node : layout.nodes) {
+    if (node.kind != RouteNode::Kind::Junction) {
+      continue;
+    }
+    GameObject& d = root.AddChild(node.name);
+    d.local().position = node.position;
+    d.SetActive(false);
+    for (const Axis& a : axes) {
+      GameObject& o = d.AddChild(a.name);
+      o.local().position = a.dir * (layout.roadWidth * 0.5F + 6.0F) + glm::vec3(0.0F, 4.0F, 0.0F);
+      o.local().rotation = Heading(a.heading);
+      o.AddComponent<MeshRenderer>(arrow, looks.arrow).castShadows = false;
+      o.SetActive(false);
+    }
+  }
+}
+
+void AddLevelsDirections(Scene& scene, const RouteWorldLayout& layout) {
+  GameObject& root = scene.CreateRoot(names::kLevelsDirections);
+  GameObject* diversions = scene.FindRoot(names::kDiversions);
+  for (const RouteLevelRoute& level : layout.levels) {
+    GameObject& set = root.AddChild("LevelDirection (" + std::to_string(level.levelNumber) + ")");
+    set.SetActive(false);
+    auto& guidance = set.AddComponent<LevelsDirections>();
+    for (const RouteDiversionFlags& f : level.directions) {
+      RoadDirection record;
+      record.Diversion = diversions->FindChild(f.diversion);
+      record.xp = f.xp;
+      record.xn = f.xn;
+      record.zp = f.zp;
+      record.zn = f.zn;
+      guidance.roadDirection.push_back(record);
+    }
+  }
+}
+
+struct TrafficLooks {
+  std::array<MeshPtr, 4> cars;
+  std::array<MeshPtr, 4> carLods;
+  MeshPtr cab;
+  MeshPtr cabLod;
+  std::array<MeshPtr, 2> trailers;
+  MeshPtr trailerLod;
+  MaterialPtr material;
+};
+
+// Visible parts under "Visual", shown only while the toggle has the vehicle on.
+void Decorate(GameObject& v, const MeshPtr& detail, const MeshPtr& lod, const MaterialPtr& m) {
+  GameObject& visual = v.AddChild("Visual");
+  visual.AddComponent<MeshRenderer>(detail, m).drawDistance = 70.0F;
+  auto& far = visual.AddComponent<MeshRenderer>(lod, m);
+  far.drawFrom = 70.0F;
+  far.castShadows = false;
+  auto& toggle = v.AddComponent<TrafficToggle>();
+  toggle.Childs.emplace_back(&visual);
+  if (GameObject* body = v.FindChild("Body")) {
+    toggle.Childs.emplace_back(body);
+  }
+}
+
+std::vector<TrafficVehicleTemplate> TrafficTemplates() {
+  auto looks = std::make_shared<TrafficLooks>();
+  const std::array<glm::vec4, 4> paints{glm::vec4{0.8F, 0.1F, 0.1F, 1},
+                                        {0.1F, 0.3F, 0.8F, 1},
+                                        {0.9F, 0.9F, 0.9F, 1},
+                                        {0.15F, 0.15F, 0.15F, 1}};
+  for (std::size_t i = 0; i < paints.size(); ++i) {
+    looks->cars[i] = assets::Car(paints[i]);
+    looks->carLods[i] = assets::VehicleLod({1.8F, 1.45F, 4.2F}, paints[i], 0.33F);
+  }
+  assets::CabStyle cab;
+  cab.paint = {0.2F, 0.45F, 0.75F, 1.0F};
+  looks->cab = assets::TruckCab(cab);
+  looks->cabLod = assets::VehicleLod({2.5F, 3.6F, 6.5F}, cab.paint);
+  looks->trailers = {assets::Trailer(assets::TrailerKind::Container),
+                     assets::Trailer(assets::TrailerKind::Tanker)};
+  looks->trailerLod = assets::VehicleLod({2.5F, 3.2F, 12.0F}, {0.6F, 0.6F, 0.62F, 1.0F});
+  looks->material = MakeMaterial("Traffic", glm::vec4(1.0F));
+  std::vector<TrafficVehicleTemplate> out;
+  for (std::size_t i = 0; i < paints.size(); ++i) {
+    TrafficVehicleTemplate car;
+    car.name = "TrafficCar";
+    car.length = 4.2F;
+    car.cruiseSpeed = 55.0F;
+    car.decorate = [looks, i](GameObject& v) {
+      Decorate(v, looks->cars[i], looks->carLods[i], looks->material);
+    };
+    out.push_back(car);
+    if (i % 2 == 1) {
+      TrafficVehicleTemplate truck;
+      truck.name = "TrafficTruck";
+      truck.length = 6.5F;
+      truck.width = 2.5F;
+      truck.height = 3.4F;
+      truck.mass = 9000.0F;
+      truck.cruiseSpeed = 45.0F;
+      truck.trailerLength = 12.0F;
+      truck.decorate = [looks](GameObject& v) {
+        Decorate(v, looks->cab, looks->cabLod, looks->material);
+      };
+      truck.decorateTrailer = [looks, i](GameObject& t) {
+        Decorate(t, looks->trailers[i / 2], looks->trailerLod, looks->material);
+      };
+      out.push_back(truck);
+    }
+  }
+  return out;
+}
+
+void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
+  GameObject& country = scene.CreateRoot(names::kCountryTraffic);
+  country.SetActive(false);
+  const std::vector<TrafficVehicleTemplate> templates = TrafficTemplates();
+  std::uint32_t seed = 11;
+  for (const RouteTrafficPath& t : layout.traffic) {
+    GameObject& o = country.AddChild(t.name);
+    auto& path = o.AddComponent<CarPath>();
+    path.points = layout.PathThrough(t.nodes, t.closed);
+    path.closed = t.closed;
+    path.density = t.density;
+    path.laneOffset = layout.roadWidth * 0.25F;
+    path.templates = templates;
+    path.seed = seed++;
+    path.spawnSwitchedOn = false;
+  }
+  scene.CreateRoot(names::kTrafficHolder);
+  GameObject& trigger = scene.CreateRoot(names::kTrafficTrigger);
+  GameObject& toggle = trigger.AddChild(names::kTToggle);
+  toggle.SetTag("TToggle");
+  auto& box = toggle.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = kToggleSize;
+  scene.CreateRoot(names::kPopulationInc);
+}
+
+}  // namespace
+
+void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
+  const Looks looks;
+  AddSun(scene);
+  RegisterSkies(scene.CreateRoot(names::kProps).engine());
+  const HeightMap land = CarveRouteTerrain(layout);
+  AddTerrain(scene, layout, land, looks);
+  AddRoads(scene, layout, looks);
+  AddStartingPoints(scene, layout);
+  AddFinalPoints(scene, layout, looks);
+  AddDeadlyZones(scene, layout);
+  AddDiversions(scene, layout, looks);
+  AddLevelsDirections(scene, layout);
+  AddTraffic(scene, layout);
+}
+
+}  // namespace bv

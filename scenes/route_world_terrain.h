@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/render/terrain_mesh.h"
+#include "scenes/route_world_layout.h"
+
+namespace bv {
+
+/// The land of the route world as heights on the layout's grid (sample (0, 0) at the
+/// world's south-west corner, -size/2 on x and z): the natural land with the roads, junction
+/// pads and yards cut or filled into it, a little below their surface so the road mesh
+/// always lies on top.
+HeightMap CarveRouteTerrain(const RouteWorldLayout& layout);
+
+/// How far (metres) the land is kept below a road surface.
+inline constexpr float kRoadBedDepth = 0.3F;
+
+}  // namespace bv

@@ -1,0 +1,107 @@
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "core/route_catalogue.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/physics/collider.h"
+#include "route/levels_directions.h"
+#include "scenes/route_world.h"
+
+namespace bv::test {
+namespace {
+
+namespace names = route_world;
+
+const std::string kContent = std::string(BRIMVALE_SOURCE_DIR) + "/content";
+
+class RouteWorld : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    auto loaded = LoadRouteWorldLayout(kContent, error);
+    ASSERT_TRUE(loaded) << error;
+    layout = new RouteWorldLayout(std::move(*loaded));
+    catalogue = new RouteCatalogue(LoadRouteCatalogue(kContent + "/route_levels.json"));
+    ASSERT_TRUE(catalogue->errors.empty());
+    ASSERT_FALSE(catalogue->levels.empty());
+  }
+  static void TearDownTestSuite() {
+    delete layout;
+    delete catalogue;
+  }
+  void SetUp() override {
+    engine.RegisterScene("World", [](Scene& s) { BuildRouteWorld(s, *layout); });
+    ASSERT_TRUE(engine.LoadSceneNow("World"));
+  }
+  GameObject* Root(const char* name) const { return engine.activeScene()->FindRoot(name); }
+
+  static RouteWorldLayout* layout;
+  static RouteCatalogue* catalogue;
+  VirtualClock clock;
+  Engine engine{clock};
+};
+
+RouteWorldLayout* RouteWorld::layout = nullptr;
+RouteCatalogue* RouteWorld::catalogue = nullptr;
+
+TEST_F(RouteWorld, EveryCatalogueLevelHasItsStartDestinationAndDirectionSet) {
+  GameObject* starts = Root(names::kStartingPoint);
+  GameObject* finals = Root(names::kFinalPoints);
+  GameObject* sets = Root(names::kLevelsDirections);
+  ASSERT_TRUE(starts && finals && sets);
+  for (std::size_t i = 0; i < catalogue->levels.size(); ++i) {
+    const LevelData& level = catalogue->levels[i];
+    const int number = static_cast<int>(i) + 1;
+    SCOPED_TRACE("level " + std::to_string(number));
+    const std::string start(NameOf(level._StartingPoint));
+    const std::string final(NameOf(level._FinalPoint));
+    ASSERT_NE(starts->FindChild(start), nullptr);
+    GameObject* destination = finals->FindChild(final);
+    ASSERT_NE(destination, nullptr);
+    GameObject* zone = destination->FindChild("StopZone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->tag(), "FinalStop");
+    ASSERT_NE(zone->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_TRUE(zone->GetComponent<BoxCollider>()->isTrigger);
+    GameObject* set = sets->FindChild("LevelDirection (" + std::to_string(number) + ")");
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->GetComponent<LevelsDirections>(), nullptr);
+    EXPECT_FALSE(set->GetComponent<LevelsDirections>()->roadDirection.empty());
+    // The level's route in the layout is the catalogue's.
+    const RouteLevelRoute* route = layout->FindLevel(number);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->route.front(), start);
+    EXPECT_EQ(route->route.back(), final);
+  }
+}
+
+TEST_F(RouteWorld, HarbourStartsAndDestinationsWaitInactive) {
+  for (const auto& child : Root(names::kStartingPoint)->children()) {
+    EXPECT_EQ(child->activeSelf(), child->name().rfind("SeaPort", 0) != 0) << child->name();
+  }
+  EXPECT_EQ(Root(names::kStartingPoint)->ChildCount(), 16U);
+  EXPECT_EQ(Root(names::kFinalPoints)->ChildCount(), 7U);
+  for (const auto& child : Root(names::kFinalPoints)->children()) {
+    EXPECT_FALSE(child->activeSelf()) << child->name();
+  }
+}
+
+TEST_F(RouteWorld, NamedRootsExist) {
+  for (const char* name :
+       {names::kDirectionalLight, names::kTerrain, names::kRoads, names::kFinalPoints,
+        names::kStartingPoint, names::kDeadlyZones, names::kDiversions, names::kLevelsDirections,
+        names::kCountryTraffic, names::kTrafficHolder, names::kTrafficTrigger,
+        names::kPopulationInc, names::kProps}) {
+    EXPECT_NE(Root(name), nullptr) << name;
+  }
+  EXPECT_NE(engine.FindWithTag("TToggle"), nullptr);
+  EXPECT_EQ(Root(names::kTerrain)->tag(), "Terrain");
+}
+
+}  // namespace
+}  // namespace bv::test
