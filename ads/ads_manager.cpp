@@ -422,6 +422,15 @@ void AdsManager::OnAdClosed(Unit unit, const FullScreenAd* ad) {
     AfterAd();
   }
   LoadUnit(unit);
+  if (!IsInterstitial(unit) && closedWithoutReward_) {
+    std::function<void()> handler = std::move(closedWithoutReward_);
+    closedWithoutReward_ = nullptr;
+    handler();
+  }
+}
+
+void AdsManager::SetClosedWithoutRewardHandler(std::function<void()> handler) {
+  closedWithoutReward_ = std::move(handler);
 }
 
 void AdsManager::OnAdFailedToShow(Unit unit, const FullScreenAd* ad) {
@@ -585,6 +594,7 @@ void AdsManager::ShowRewardedFormat(bool special, Unit specialUnit, Unit regular
 }
 
 void AdsManager::RewardedVideoAdResult(bool result) {
+  closedWithoutReward_ = nullptr;
   if (result) {
     if (AdTelemetry* t = engine().GetService<AdTelemetry>()) {
       t->RewardedAdWatchedFor(RewardedAdFor);

@@ -80,6 +80,10 @@ class AdsManager final : public Component {
   // Rewarded ads: set RewardedAdFor, then ask; the result reaches the requester's sequence.
   void ShowRewardedVideoAd(bool _isSpecialRewarded);
   void ShowRewardedInterstitialAd(bool _isSpecialRewardedInter);
+  /// Runs once when the rewarded ad of the next request is closed before its reward was
+  /// earned (no result is dispatched then, so a requester that hid its screen learns that
+  /// the flow is over). Any result of the request, or a later request, clears it.
+  void SetClosedWithoutRewardHandler(std::function<void()> handler);
   /// True while either rewarded-interstitial ad object is missing.
   bool IsRewardedInterstitialAdNull() const;
 
@@ -202,6 +206,7 @@ class AdsManager final : public Component {
   // An ad on screen is not destroyed by a reload of its unit: its closed or failed event
   // must still arrive, or the caller waiting on MoveOnAfterAd would wait for ever.
   std::shared_ptr<FullScreenAd> onScreen_;
+  std::function<void()> closedWithoutReward_;
 
   static AdsManager* instance;
 };
