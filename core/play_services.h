@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace bv {
@@ -26,10 +27,14 @@ class PlayServices {
   virtual void HideBanner(int slot) = 0;
   /// True while no rewarded-interstitial ad is at hand.
   virtual bool IsRewardedInterstitialAdNull() const = 0;
-  /// Stores the reward key and shows a rewarded-interstitial ad; the outcome reaches the
-  /// requester's result sequence through the reward dispatch (false also when the ad was
-  /// closed without the reward or could not be shown).
-  virtual void ShowRewardedInterstitialFor(const std::string& rewardKey, bool special) = 0;
+  /// Stores the reward key and shows a rewarded-interstitial (or, below, a rewarded video)
+  /// ad, special unit first; the outcome reaches the requester's result sequence through the
+  /// reward dispatch (false when no ad could be shown). When the player closes the ad without
+  /// earning the reward no result comes, and `onClosedWithoutReward` runs instead.
+  virtual void ShowRewardedInterstitialFor(const std::string& rewardKey,
+                                           std::function<void()> onClosedWithoutReward) = 0;
+  virtual void ShowRewardedVideoFor(const std::string& rewardKey,
+                                    std::function<void()> onClosedWithoutReward) = 0;
 
   // Analytics: level events with the mode name and a two-digit level number.
   virtual void MostPlayedLevel(const std::string& mode, const std::string& level) = 0;

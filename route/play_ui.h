@@ -14,6 +14,7 @@
 namespace bv {
 
 class OperationRegistry;
+class CheckpointLevelHandler;
 class PlayServices;
 
 /// The controller of the level scene "Play". One scene serves the route levels and the three
@@ -111,7 +112,7 @@ class PlayUI final : public Component {
   ObjectRef SkipChallegnePopUp;
   /// The object carrying the handbrake AudioSource; clips by name.
   ObjectRef VehicleBrakeAudioSource;
-  std::string PressureBrakeClip = "PressureBrake";
+  std::string PressureBrakeClip = "PressureRelease";
   std::string BrakeClip = "Brake";
   ObjectRef TimerHolder;
   ObjectRef MinText;
@@ -149,6 +150,9 @@ class PlayUI final : public Component {
   void RateUs();
   void LevelLikeOrDislikeFeedback(const std::string& LikeOrDislike);
   void SetAutoAdStatus(const std::string& countdownstatus, bool resettimeornot);
+  /// SetAutoAdStatus without and with the reset, for controls that pass one string.
+  void SetAutoAdStatusOnly(const std::string& countdownstatus);
+  void SetAutoAdStatusAndReset(const std::string& countdownstatus);
 
   // Called by the trucks, the skip offer and the driver controls.
   /// The level is done. Ignored once the run is over.
@@ -168,9 +172,14 @@ class PlayUI final : public Component {
   Task SkipLevelResultCo(bool result);
   /// The skip offer's "watch ad" button.
   void WatchAdToSkipThisLevel();
-  /// The skip offer's decline button.
-  void DeclineSkipLevel();
+  /// Starts OnGameOverCo with `wait` real seconds, once per run (a declined skip offer, a
+  /// skip ad that was closed without the reward, a failed skip).
+  void StartGameOver(float wait);
+  /// The skip offer's ad was closed before the reward was earned.
+  void OnSkipAdClosedWithoutReward();
 
+  /// The handbrake bites in two steps: drag 0.55, then 1.05 a frame later.
+  Task ApplyBreakCo();
   void onHandBrakeDown();
   void onHandBrakeUp();
   void OnBrakeDownColor();
@@ -200,10 +209,14 @@ class PlayUI final : public Component {
   void ToLoadingOnBadInput(const std::string& what);
   void AutoAdStatus(const std::string& status);
   int LevelNumber() const;
+  int TotalRouteLevels() const;
+  CheckpointLevelHandler* ModeHandler() const;
+  void SetLevelDone();
 
   bool started_ = false;
   bool paused_ = false;
   bool runOver_ = false;
+  bool gameOverStarted_ = false;
 };
 
 /// Registers PlayUI's bound operations and sequences.

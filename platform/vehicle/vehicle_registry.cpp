@@ -92,9 +92,13 @@ DrivingInput VehicleRegistry::PlayerInput() const {
       break;
   }
   if (const auto* keys = engine_->GetService<InputState>()) {
-    if (controllerType_ == MobileControllerType::Tilt && std::isfinite(keys->tilt) &&
-        std::abs(keys->tilt) > std::abs(in.steer)) {
-      in.steer = keys->tilt;
+    const float neutral = keys->tiltFromSensor && std::isfinite(tiltNeutral)
+                              ? std::clamp(tiltNeutral, -1.0F, 1.0F)
+                              : 0.0F;
+    const float tilt = keys->tilt - neutral;
+    if (controllerType_ == MobileControllerType::Tilt && std::isfinite(tilt) &&
+        std::abs(tilt) > std::abs(in.steer)) {
+      in.steer = tilt;
     }
     in.throttle = std::max(in.throttle, Unit(keys->throttle, 0.0F));
     in.brake = std::max(in.brake, Unit(keys->brake, 0.0F));

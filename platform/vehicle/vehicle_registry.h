@@ -39,6 +39,10 @@ class VehicleRegistry {
   /// Full lock of the on-screen wheel and of the tilt (degrees).
   float wheelFullLockDegrees = 270.0F;
   float tiltFullLockDegrees = 30.0F;
+  /// The device's sideways tilt (-1..1, as the accelerometer reports it) that counts as
+  /// straight ahead: the tilt scheme steers by the difference from how the player held the
+  /// device when driving started or resumed.
+  float tiltNeutral = 0.0F;
 
   /// A scripted driver (the automation driver's `input`) that replaces every other
   /// source until cleared.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/engine/object_ref.h"
+
+namespace bv {
+
+/// An interface arrow that turns in the screen plane against the truck's heading: its
+/// rotation is (0, 0, -yaw) with the truck's yaw in degrees.
+class VehicleAngle final : public Component {
+  BV_COMPONENT(VehicleAngle)
+
+ public:
+  ObjectRef myTransform;
+  ObjectRef targetTransform;
+  bool istargetset = false;
+
+  /// Takes its own object and the truck to follow.
+  void SetTarget(GameObject* _transform);
+  void Update() override;
+};
+
+}  // namespace bv
