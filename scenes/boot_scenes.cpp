@@ -23,79 +23,19 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "promo/cp_manager.h"
+#include "scenes/scene_kit.h"
 
 namespace bv {
 namespace {
 
-const glm::vec4 kPanelColor{0.07F, 0.09F, 0.12F, 0.96F};
-const glm::vec4 kButtonColor{0.15F, 0.55F, 0.25F, 1.0F};
-const glm::vec4 kLinkColor{0.2F, 0.35F, 0.6F, 1.0F};
-
-GameObject& MakeCanvas(Scene& scene, std::string name, int sortOrder) {
-  GameObject& root = scene.CreateRoot(std::move(name));
-  root.AddComponent<Canvas>().sortOrder = sortOrder;
-  root.AddComponent<RectTransform>().Place({0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0});
-  root.GetComponent<RectTransform>()->sizeDelta = {0, 0};
-  return root;
-}
-
-/// A child stretched over its parent, with a background.
-GameObject& MakePanel(GameObject& parent, std::string name, glm::vec4 color, bool active) {
-  GameObject& panel = parent.AddChild(std::move(name));
-  auto& rect = panel.AddComponent<RectTransform>();
-  rect.Place({0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0});
-  rect.sizeDelta = {0, 0};
-  panel.AddComponent<Image>().color = color;
-  panel.SetActive(active);
-  return panel;
-}
-
-GameObject& MakeText(GameObject& parent, std::string name, std::string text, glm::vec2 position,
-                     glm::vec2 size, int fontSize) {
-  GameObject& o = parent.AddChild(std::move(name));
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  auto& label = o.AddComponent<Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.alignment = TextAnchor::MiddleCenter;
-  return o;
-}
-
-/// A button object with a centred label child "Text".
-GameObject& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 position,
-                       glm::vec2 size, glm::vec4 color) {
-  GameObject& o = parent.AddChild(std::move(name));
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  o.AddComponent<Image>().color = color;
-  o.AddComponent<Button>();
-  MakeText(o, "Text", std::move(label), {0, 0}, size, 32);
-  return o;
-}
-
-/// Clicking `button` calls the bound operation `method` of `target`'s type on `target`.
-void WireClick(GameObject& button, Component& target, std::string method, OpArg arg = {}) {
-  Button* b = button.GetComponent<Button>();
-  if (b == nullptr) {
-    LogError("scenes", "'" + button.name() + "' has no button to wire to " + method);
-    return;
-  }
-  Engine* engine = &target.engine();
-  const std::uint64_t targetId = target.id();
-  b->AddClickListener([engine, targetId, method = std::move(method), arg = std::move(arg)] {
-    Component* c = engine->ComponentById(targetId);
-    std::string error;
-    if (c == nullptr) {
-      LogWarning("scenes", "click on " + method + " after its component was destroyed");
-    } else if (!engine->operations().Call(*c, method, arg, &error)) {
-      LogError("scenes",
-               "click could not call " + std::string(c->TypeName()) + "." + method + ": " + error);
-    }
-  });
-}
+using kit::kButtonColor;
+using kit::kLinkColor;
+using kit::kPanelColor;
+using kit::MakeButton;
+using kit::MakeCanvas;
+using kit::MakePanel;
+using kit::MakeText;
+using kit::WireClick;
 
 /// The ad manager's two full-screen notices, under the manager's object so that they
 /// survive scene loads with it.

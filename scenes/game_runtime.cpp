@@ -18,6 +18,7 @@
 #include "platform/settings/sqlite_settings_store.h"
 #include "platform/system/install_system_services.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenes/game_play_services.h"
 #include "scenes/register_all.h"
 #include "scenes/scene_names.h"
 
@@ -77,6 +78,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   InstallLocalAnalytics(engine, options.dataDir);
   InstallAnalyticsAdTelemetry(engine);
   InstallSimulatedAdNetwork(engine, *config);
+  InstallPlayServices(engine);
 
   RegisterGame(engine);
   return runtime;

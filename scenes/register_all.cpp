@@ -6,8 +6,13 @@
 #include "platform/engine/engine.h"
 #include "platform/vehicle/vehicle_operations.h"
 #include "promo/cp_manager.h"
+#include "route/play_ui.h"
+#include "route/skip_level.h"
 #include "scenarios/physics_test_scene.h"
 #include "scenes/boot_scenes.h"
+#include "scenes/play_scene.h"
+#include "scenes/route_trucks.h"
+#include "vehicle/vehicle_control_handler.h"
 
 namespace bv {
 
@@ -17,7 +22,12 @@ void RegisterGame(Engine& engine) {
   RegisterBootOperations(operations);
   RegisterVehicleOperations(operations);
   RegisterCPManagerOperations(operations);
+  RegisterPlayUIOperations(operations);
+  RegisterSkipLevelOperations(operations);
+  RegisterVehicleControlOperations(operations);
   RegisterBootScenes(engine);
+  RegisterRouteTruckResources(engine);
+  RegisterPlayScene(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
   RegisterPhysicsTestScene(engine);
   assets::RegisterPhysicsTestViewer(engine);

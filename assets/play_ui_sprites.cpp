@@ -1,0 +1,190 @@
+#include "assets/play_ui_sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/render/png_io.h"
+#include "platform/render/texture_library.h"
+
+namespace bv::assets {
+namespace {
+
+using Shape = std::function<float(glm::vec2)>;
+
+// Signed distances in picture units (the shorter side spans -1..1); negative inside.
+float Box(glm::vec2 p, glm::vec2 half, float radius) {
+  const glm::vec2 q = glm::abs(p) - half + glm::vec2(radius);
+  return glm::length(glm::max(q, glm::vec2(0.0F))) + std::min(std::max(q.x, q.y), 0.0F) - radius;
+}
+
+float Circle(glm::vec2 p, float r) {
+  return glm::length(p) - r;
+}
+
+float Ring(glm::vec2 p, float r, float thickness) {
+  return std::abs(glm::length(p) - r) - thickness * 0.5F;
+}
+
+float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float thickness) {
+  const glm::vec2 pa = p - a;
+  const glm::vec2 ba = b - a;
+  const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0F, 1.0F);
+  return glm::length(pa - ba * h) - thickness * 0.5F;
+}
+
+/// A convex polygon given counter-clockwise; distance is exact enough for edge smoothing.
+float Convex(glm::vec2 p, std::initializer_list<glm::vec2> points) {
+  float d = -1e9F;
+  const glm::vec2* prev = points.end() - 1;
+  for (const glm::vec2& v : points) {
+    const glm::vec2 edge = glm::normalize(v - *prev);
+    const glm::vec2 normal{edge.y, -edge.x};
+    d = std::max(d, glm::dot(p - *prev, normal));
+    prev = &v;
+  }
+  return d;
+}
+
+glm::vec2 Rotate(glm::vec2 p, float degrees) {
+  const float a = glm::radians(degrees);
+  return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
+}
+
+RgbaImage Draw(int width, int height, const Shape& shape) {
+  RgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  const float unit = 0.5F * static_cast<float>(std::min(width, height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // y up, as the canvas.
+      const glm::vec2 p{(static_cast<float>(x) + 0.5F - 0.5F * width) / unit,
+                        (0.5F * height - static_cast<float>(y) - 0.5F) / unit};
+      const float d = shape(p) * unit;
+      const float alpha = std::clamp(0.5F - d, 0.0F, 1.0F);
+      std::uint8_t* px = image.At(x, y);
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0F));
+    }
+  }
+  return image;
+}
+
+float Arrow(glm::vec2 p) {
+  // Pointing up: a head and a shaft.
+  const float head = Convex(p, {{-0.8F, 0.05F}, {0.8F, 0.05F}, {0.0F, 0.85F}});
+  const float shaft = Box(p - glm::vec2(0.0F, -0.35F), {0.25F, 0.45F}, 0.06F);
+  return std::min(head, shaft);
+}
+
+float Wheel(glm::vec2 p, int spokes, float rim, float hub) {
+  float d = Ring(p, 0.84F, rim);
+  d = std::min(d, Circle(p, hub));
+  for (int i = 0; i < spokes; ++i) {
+    // Spokes from the hub to the rim, the first pointing down.
+    const float a = glm::radians(-90.0F + 360.0F * static_cast<float>(i) / spokes);
+    d = std::min(d, Segment(p, {0.0F, 0.0F}, {0.84F * std::cos(a), 0.84F * std::sin(a)}, 0.14F));
+  }
+  // A top marker shows how far the wheel is turned.
+  d = std::min(d, Box(p - glm::vec2(0.0F, 0.84F), {0.05F, rim * 0.7F}, 0.02F));
+  return d;
+}
+
+float Thumb(glm::vec2 p) {
+  const float fist = Box(p - glm::vec2(0.1F, -0.25F), {0.45F, 0.45F}, 0.14F);
+  const float thumb = Segment(p, {-0.12F, 0.1F}, {-0.05F, 0.78F}, 0.3F);
+  const float cuff = Box(p - glm::vec2(-0.62F, -0.25F), {0.12F, 0.42F}, 0.04F);
+  return std::min({fist, thumb, cuff});
+}
+
+}  // namespace
+
+void RegisterPlayUISprites(Engine& engine) {
+  TextureLibrary* library = engine.GetService<TextureLibrary>();
+  if (library == nullptr) {
+    library = &engine.SetService(std::make_shared<TextureLibrary>());
+  }
+  if (library->Find(play_sprites::kRounded) != nullptr) {
+    return;
+  }
+  namespace s = play_sprites;
+  library->Register(s::kRounded, Draw(128, 128, [](glm::vec2 p) {
+                      return Box(p, {0.98F, 0.98F}, 0.3F);
+                    }));
+  library->Register(s::kPill, Draw(512, 128, [](glm::vec2 p) {
+                      return Box(p, {3.96F, 0.96F}, 0.7F);
+                    }));
+  library->Register(s::kPause, Draw(128, 128, [](glm::vec2 p) {
+                      return std::min(Box(p - glm::vec2(-0.38F, 0.0F), {0.2F, 0.75F}, 0.08F),
+                                      Box(p - glm::vec2(0.38F, 0.0F), {0.2F, 0.75F}, 0.08F));
+                    }));
+  library->Register(s::kCamera, Draw(128, 128, [](glm::vec2 p) {
+                      const float body = Box(p - glm::vec2(0.0F, -0.1F), {0.9F, 0.6F}, 0.16F);
+                      const float top = Box(p - glm::vec2(-0.3F, 0.58F), {0.28F, 0.14F}, 0.05F);
+                      const float lens = Circle(p - glm::vec2(0.0F, -0.1F), 0.36F);
+                      const float glass = Circle(p - glm::vec2(0.0F, -0.1F), 0.22F);
+                      return std::min(std::max(std::min(body, top), -lens), glass);
+                    }));
+  library->Register(s::kSliders, Draw(128, 128, [](glm::vec2 p) {
+                      float d = 1e9F;
+                      const float knobs[] = {-0.4F, 0.35F, -0.05F};
+                      for (int i = 0; i < 3; ++i) {
+                        const float y = 0.6F - 0.6F * static_cast<float>(i);
+                        d = std::min(d, Segment(p, {-0.85F, y}, {0.85F, y}, 0.1F));
+                        d = std::min(d, Circle(p - glm::vec2(knobs[i], y), 0.2F));
+                      }
+                      return d;
+                    }));
+  library->Register(s::kEngine, Draw(128, 128, [](glm::vec2 p) {
+                      // The power symbol: a ring open at the top and a bar through the gap.
+                      const float ring = Ring(p, 0.68F, 0.2F);
+                      const float gap = Convex(p, {{0.0F, 0.0F}, {0.6F, 1.2F}, {-0.6F, 1.2F}});
+                      const float bar = Segment(p, {0.0F, 0.05F}, {0.0F, 0.85F}, 0.2F);
+                      return std::min(std::max(ring, -gap), bar);
+                    }));
+  library->Register(s::kArrowUp, Draw(128, 128, [](glm::vec2 p) { return Arrow(p); }));
+  library->Register(s::kArrowDown, Draw(128, 128, [](glm::vec2 p) { return Arrow(-p); }));
+  library->Register(s::kArrowLeft,
+                    Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, -90.0F)); }));
+  library->Register(s::kArrowRight,
+                    Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, 90.0F)); }));
+  library->Register(s::kPedal, Draw(128, 256, [](glm::vec2 p) {
+                      float d = Box(p, {0.96F, 1.96F}, 0.3F);
+                      for (int i = 0; i < 5; ++i) {
+                        // Grooves across the pedal.
+                        const float y = -1.2F + 0.6F * static_cast<float>(i);
+                        d = std::max(d, -Box(p - glm::vec2(0.0F, y), {0.62F, 0.07F}, 0.05F));
+                      }
+                      return d;
+                    }));
+  library->Register(s::kRing, Draw(256, 256, [](glm::vec2 p) { return Ring(p, 0.86F, 0.2F); }));
+  library->Register(s::kTilt, Draw(128, 128, [](glm::vec2 p) {
+                      const glm::vec2 q = Rotate(p, 22.0F);
+                      const float phone = Box(q, {0.85F, 0.45F}, 0.12F);
+                      const float screen = Box(q, {0.65F, 0.3F}, 0.05F);
+                      return std::max(phone, -screen);
+                    }));
+  library->Register(s::kThumbUp, Draw(128, 128, [](glm::vec2 p) { return Thumb(p); }));
+  library->Register(s::kThumbDown, Draw(128, 128, [](glm::vec2 p) { return Thumb(-p); }));
+  library->Register(s::kWheel,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.18F, 0.24F); }));
+  library->Register(s::kWheelSport,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 2, 0.22F, 0.3F); }));
+  library->Register(s::kWheelClassic,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.12F, 0.18F); }));
+  library->Register(s::kWheelRally,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.26F, 0.2F); }));
+  library->Register(s::kWheelTruck,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.2F, 0.34F); }));
+  library->Register(s::kWheelWood,
+                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 5, 0.16F, 0.22F); }));
+}
+
+}  // namespace bv::assets

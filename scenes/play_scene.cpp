@@ -1,0 +1,709 @@
+#include "scenes/play_scene.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/auto_ad.h"
+#include "assets/play_ui_sprites.h"
+#include "core/game_config.h"
+#include "core/game_manager.h"
+#include "core/handle_modes_data.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/on_screen_control_button.h"
+#include "platform/vehicle/steering_wheel_control.h"
+#include "route/play_keyboard.h"
+#include "route/play_ui.h"
+#include "route/player.h"
+#include "route/skip_level.h"
+#include "route/vehicle_angle.h"
+#include "route/vehicle_position.h"
+#include "route/vehicles_manager.h"
+#include "route/zoom_in_out.h"
+#include "scenes/route_world.h"
+#include "scenes/scene_kit.h"
+#include "vehicle/drive_indicator.h"
+#include "vehicle/vehicle_control_handler.h"
+
+namespace bv {
+namespace {
+
+using kit::kAccentColor;
+using kit::kButtonColor;
+using kit::kControlColor;
+using kit::kDangerColor;
+using kit::kLinkColor;
+using kit::kPanelColor;
+using kit::MakeButton;
+using kit::MakeCanvas;
+using kit::MakeImage;
+using kit::MakePanel;
+using kit::MakeText;
+using kit::WireClick;
+using kit::WirePress;
+using kit::WireRelease;
+using kit::WireShow;
+
+const glm::vec2 kTopLeft{0.0F, 1.0F};
+const glm::vec2 kTop{0.5F, 1.0F};
+const glm::vec2 kTopRight{1.0F, 1.0F};
+const glm::vec2 kRight{1.0F, 0.5F};
+const glm::vec2 kCentre{0.5F, 0.5F};
+const glm::vec2 kBottomLeft{0.0F, 0.0F};
+const glm::vec2 kBottomRight{1.0F, 0.0F};
+const glm::vec4 kClear{0.0F, 0.0F, 0.0F, 0.0F};
+const glm::vec4 kWhite{1.0F, 1.0F, 1.0F, 1.0F};
+const glm::vec4 kDim{0.0F, 0.0F, 0.0F, 0.78F};
+const glm::vec4 kCard{0.1F, 0.12F, 0.16F, 0.97F};
+const glm::vec4 kGrey{0.3F, 0.33F, 0.38F, 1.0F};
+
+/// A rectangle with no picture (a group that is placed as one).
+GameObject& Group(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pivot,
+                  glm::vec2 position, glm::vec2 size) {
+  GameObject& o = parent.AddChild(std::move(name));
+  auto& rect = o.AddComponent<RectTransform>();
+  rect.Place(anchor, anchor, pivot, position);
+  rect.sizeDelta = size;
+  return o;
+}
+
+/// A control placed by an anchor of its parent, with a label child "Text".
+GameObject& Control(GameObject& parent, std::string name, std::string label, glm::vec2 anchor,
+                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                    int fontSize = 30) {
+  GameObject& o = MakeButton(parent, std::move(name), std::move(label), position, size, color);
+  kit::Anchor(o, anchor, pivot, position);
+  o.FindChild("Text")->GetComponent<Text>()->fontSize = fontSize;
+  return o;
+}
+
+/// A picture that lets pointers through to what lies beneath.
+GameObject& Decor(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                  glm::vec4 color, std::string sprite = "") {
+  GameObject& o = MakeImage(parent, std::move(name), position, size, color, std::move(sprite));
+  o.GetComponent<Image>()->raycastTarget = false;
+  return o;
+}
+
+/// A centred card on a dimmed full-screen panel (pause, results).
+GameObject& Card(GameObject& panel, glm::vec2 size) {
+  GameObject& card = MakeImage(panel, "Card", {0, 0}, size, kCard);
+  Decor(card, "Accent", {0, size.y * 0.5F - 4.0F}, {size.x, 8.0F}, kAccentColor);
+  return card;
+}
+
+AudioSource& Sound(GameObject& parent, std::string name, std::string clip) {
+  GameObject& o = parent.AddChild(std::move(name));
+  auto& source = o.AddComponent<AudioSource>();
+  source.clip = std::move(clip);
+  return source;
+}
+
+GameObject* Root(Scene& scene, const char* name) {
+  GameObject* o = scene.FindRoot(name);
+  if (o == nullptr) {
+    LogError("scenes", std::string("the route world has no \"") + name + "\"");
+  }
+  return o;
+}
+
+void AddEntry(std::vector<HandleModesData>& list, GameObject* object,
+              HandleModesData::WhatToDoWithThisObject what) {
+  if (object != nullptr) {
+    list.push_back(HandleModesData{ObjectRef(object), what});
+  }
+}
+
+/// The scheme and side choices: a caption and an icon per scheme button.
+GameObject& ChoiceButton(GameObject& parent, std::string name, std::string caption,
+                         glm::vec2 position, const std::string& icon) {
+  GameObject& button =
+      MakeImage(parent, name, position, {180, 110}, kGrey, assets::play_sprites::kRounded);
+  button.AddComponent<Button>();
+  Decor(button, name + "Image", {0, 16}, {56, 56}, kWhite, icon);
+  MakeText(button, name + "Text", std::move(caption), {0, -34}, {180, 36}, 22);
+  return button;
+}
+
+struct DrivingControls {
+  GameObject* pause = nullptr;
+  GameObject* camera = nullptr;
+  GameObject* handbrake = nullptr;
+};
+
+/// The driving interface: pedals, arrows and wheel, engine, direction, camera, pause,
+/// level number, speed and gear, the stop-zone indicator and both warnings.
+DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHandler& controls,
+                               DriveIndicator& drive) {
+  GameObject& panel = MakePanel(canvas, "PlayPanel", kClear, false);
+  panel.GetComponent<Image>()->raycastTarget = false;
+  ui.PlayPanel = panel;
+  DrivingControls out;
+
+  // Top left: pause, camera view, camera adjustment.
+  GameObject& pause =
+      Control(panel, "PauseBtn", "", kTopLeft, kTopLeft, {24, -24}, {100, 100}, kControlColor);
+  Decor(pause, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kPause);
+  WireClick(pause, ui, "OnPause");
+  out.pause = &pause;
+
+  GameObject& camera =
+      Control(panel, "CameraBtn", "", kTopLeft, kTopLeft, {140, -24}, {100, 100}, kControlColor);
+  Decor(camera, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kCamera);
+  WireClick(camera, controls, "ChangeCameraView");
+  WireClick(camera, ui, "OnCameraViewChanged");
+  out.camera = &camera;
+
+  GameObject& adjust = Control(panel, "CameraAdjustmentObj", "", kTopLeft, kTopLeft, {256, -24},
+                               {100, 100}, kControlColor);
+  Decor(adjust, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kSliders);
+  controls.CameraAdjustmentObj = adjust;
+
+  // Top centre: level number.
+  GameObject& level = MakeImage(panel, "LevelHolder", {0, -20}, {200, 96}, kControlColor,
+                                assets::play_sprites::kPill);
+  kit::Anchor(level, kTop, kTop, {0, -20});
+  level.GetComponent<Image>()->raycastTarget = false;
+  MakeText(level, "LevelCaption", "LEVEL", {0, 26}, {200, 30}, 22);
+  GameObject& number = MakeText(level, "LevelNoText", "01", {0, -14}, {200, 56}, 50);
+  number.GetComponent<Text>()->color = kAccentColor;
+  ui.LevelNoText = number;
+
+  // Top right: speed and gear, engine, driving direction.
+  GameObject& speedo = MakeImage(panel, "Speedometer", {-24, -24}, {250, 120}, kControlColor,
+                                 assets::play_sprites::kPill);
+  kit::Anchor(speedo, kTopRight, kTopRight, {-24, -24});
+  speedo.GetComponent<Image>()->raycastTarget = false;
+  GameObject& speed = MakeText(speedo, "SpeedText", "0", {-38, 10}, {150, 72}, 64);
+  MakeText(speedo, "SpeedUnit", "km/h", {-38, -40}, {150, 28}, 22);
+  GameObject& gear = MakeText(speedo, "GearText", "N", {78, 0}, {90, 90}, 52);
+  drive.SpeedText = speed;
+  drive.GearText = gear;
+
+  GameObject& engineBtn = Control(panel, "EngineStateBtn", "", kTopRight, kTopRight, {-24, -160},
+                                  {250, 96}, kControlColor);
+  engineBtn.FindChild("Text")->SetActive(false);
+  Decor(engineBtn, "engineicon", {-88, 0}, {60, 60}, kWhite, assets::play_sprites::kEngine);
+  GameObject& engineText =
+      MakeText(engineBtn, "enginetext", "START ENGINE", {30, 0}, {170, 80}, 24);
+  engineText.GetComponent<Text>()->alignment = TextAnchor::MiddleCenter;
+  controls.EngineStateBtn = engineBtn;
+
+  GameObject& forward = MakeImage(panel, "ForwardBtn", {-148, -272}, {120, 96}, kControlColor,
+                                  assets::play_sprites::kRounded);
+  kit::Anchor(forward, kTopRight, kTopRight, {-154, -272});
+  forward.AddComponent<Button>();
+  MakeText(forward, "Text", "DRIVE", {0, -28}, {120, 30}, 20);
+  Decor(forward, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowUp);
+  controls.ForwardBtn = forward;
+  GameObject& reverse = MakeImage(panel, "ReverseBtn", {-24, -272}, {120, 96}, kControlColor,
+                                  assets::play_sprites::kRounded);
+  kit::Anchor(reverse, kTopRight, kTopRight, {-24, -272});
+  reverse.AddComponent<Button>();
+  MakeText(reverse, "Text", "REVERSE", {0, -28}, {120, 30}, 20);
+  Decor(reverse, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowDown);
+  controls.ReverseBtn = reverse;
+
+  // Pedals (moved by scheme and side): gas and service brake together, the handbrake apart.
+  GameObject& gas = Group(panel, "Gas", kBottomRight, kBottomRight, {-40, 40}, {230, 200});
+  GameObject& gasBtn =
+      MakeImage(gas, "GasBtn", {60, 0}, {110, 200}, kControlColor, assets::play_sprites::kPedal);
+  gasBtn.AddComponent<Button>();
+  gasBtn.AddComponent<OnScreenControlButton>().control = OnScreenControl::Gas;
+  MakeText(gasBtn, "Text", "GAS", {0, -70}, {110, 30}, 22);
+  controls.Gas = gas;
+  controls.GasBtn = gasBtn;
+  GameObject& brake = MakeImage(gas, "BrakeBtn", {-60, -25}, {110, 150}, kControlColor,
+                                assets::play_sprites::kPedal);
+  brake.AddComponent<Button>();
+  brake.AddComponent<OnScreenControlButton>().control = OnScreenControl::Brake;
+  MakeText(brake, "Text", "BRAKE", {0, -50}, {110, 30}, 22);
+  WirePress(brake, ui, "OnBrakeDownColor");
+  WireRelease(brake, ui, "OnBrakeUpColor");
+
+  GameObject& handbrake =
+      Group(panel, "Handbrake", kBottomRight, kBottomRight, {-300, 40}, {150, 120});
+  GameObject& handbrakeBtn = MakeImage(handbrake, "HandbrakeBtn", {0, 0}, {150, 120}, kDangerColor,
+                                       assets::play_sprites::kRounded);
+  handbrakeBtn.AddComponent<Button>();
+  handbrakeBtn.AddComponent<OnScreenControlButton>().control = OnScreenControl::Handbrake;
+  MakeText(handbrakeBtn, "Text", "HAND\nBRAKE", {0, 0}, {150, 100}, 24);
+  WirePress(handbrakeBtn, ui, "onHandBrakeDown");
+  WireRelease(handbrakeBtn, ui, "onHandBrakeUp");
+  controls.Handbrake = handbrake;
+  out.handbrake = &handbrakeBtn;
+
+  // Steering: arrows or the wheel, on the chosen side.
+  GameObject& left = MakeImage(panel, "LeftArrow", {40, 40}, {200, 150}, kControlColor,
+                               assets::play_sprites::kRounded);
+  kit::Anchor(left, kBottomLeft, kBottomLeft, {40, 40});
+  left.AddComponent<Button>();
+  left.AddComponent<OnScreenControlButton>().control = OnScreenControl::Left;
+  Decor(left, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowLeft);
+  controls.LeftArrow = left;
+  GameObject& right = MakeImage(panel, "RightArrow", {300, 40}, {200, 150}, kControlColor,
+                                assets::play_sprites::kRounded);
+  kit::Anchor(right, kBottomLeft, kBottomLeft, {300, 40});
+  right.AddComponent<Button>();
+  right.AddComponent<OnScreenControlButton>().control = OnScreenControl::Right;
+  Decor(right, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowRight);
+  controls.RightArrow = right;
+
+  GameObject& steering =
+      MakeImage(panel, "Steering", {300, 225}, {300, 300}, kWhite, assets::play_sprites::kWheel);
+  kit::Anchor(steering, kBottomLeft, kCentre, {300, 225});
+  steering.AddComponent<SteeringWheelControl>();
+  controls.Steering = steering;
+  controls.steeringWheelController = steering;
+  controls.SteeringWheelImage = steering;
+  controls.SteeringWheelsSprites = {
+      assets::play_sprites::kWheel,        assets::play_sprites::kWheelSport,
+      assets::play_sprites::kWheelClassic, assets::play_sprites::kWheelRally,
+      assets::play_sprites::kWheelTruck,   assets::play_sprites::kWheelWood};
+
+  // Centre: the stop-zone indicator (shown while the truck stands in the zone).
+  GameObject& parking =
+      MakeImage(panel, "ParkingImage", {0, 150}, {170, 170}, kDim, assets::play_sprites::kRing);
+  parking.GetComponent<Image>()->raycastTarget = false;
+  GameObject& fill = Decor(parking, "ParkingFillImage", {0, 0}, {170, 170},
+                           {0.3F, 1.0F, 0.3F, 1.0F}, assets::play_sprites::kRing);
+  Image& fillImage = *fill.GetComponent<Image>();
+  fillImage.fillMethod = Image::FillMethod::Radial360;
+  fillImage.fillOrigin = Image::RadialTop;
+  fillImage.fillAmount = 0.0F;
+  MakeText(parking, "ParkingText", "STOP", {0, 0}, {170, 60}, 36);
+  parking.SetActive(false);
+  ui.ParkingImage = parking;
+  ui.ParkingFillImage = fill;
+
+  // The alignment aids of the parking-style modes: a marker that slides with the truck's
+  // offset (and grows while it is over the centre mark) and an arrow that turns with it.
+  GameObject& aids = Group(panel, "ParkingAids", kTop, kTop, {0, -130}, {300, 90});
+  Decor(aids, "PositionBar", {0, 0}, {260, 10}, {1, 1, 1, 0.6F});
+  GameObject& focus = Decor(aids, "InFocus", {0, 23}, {30, 60}, {0.3F, 1.0F, 0.3F, 0.5F});
+  focus.SetTag(ZoomInOut::kFocusTag);
+  GameObject& marker = Decor(aids, "VehiclePosition", {0, 23}, {36, 36}, kAccentColor,
+                             assets::play_sprites::kArrowDown);
+  marker.AddComponent<VehiclePosition>().multipleof = 10.0F;
+  marker.AddComponent<ZoomInOut>();
+  GameObject& angle =
+      Decor(aids, "VehicleAngle", {190, 0}, {70, 70}, kWhite, assets::play_sprites::kArrowUp);
+  angle.AddComponent<VehicleAngle>();
+  aids.SetActive(false);
+
+  // Warnings, above the controls in the middle of the screen.
+  GameObject& startEngine = MakeImage(panel, "StartEngineWarning", {0, 40}, {640, 84}, kDangerColor,
+                                      assets::play_sprites::kPill);
+  startEngine.GetComponent<Image>()->raycastTarget = false;
+  MakeText(startEngine, "Text", "START THE ENGINE FIRST", {0, 0}, {640, 84}, 34);
+  startEngine.SetActive(false);
+  controls.StartEngineWarning = startEngine;
+  GameObject& cantReverse = MakeImage(panel, "CantGoReverseWarning", {0, -60}, {720, 84},
+                                      kDangerColor, assets::play_sprites::kPill);
+  cantReverse.GetComponent<Image>()->raycastTarget = false;
+  MakeText(cantReverse, "Text", "WAIT: REVERSE ENGAGES ONCE THE GEAR IS IN", {0, 0}, {720, 84}, 28);
+  cantReverse.SetActive(false);
+  controls.CantGoReverseWarning = cantReverse;
+  return out;
+}
+
+/// The camera adjustment popup: distance and height in metres, reset and close.
+void BuildCameraPopup(GameObject& canvas, VehicleControlHandler& controls) {
+  GameObject& popup = MakePanel(canvas, "CameraAdjustmentPopup", kDim, false);
+  GameObject& card = Card(popup, {760, 460});
+  MakeText(card, "Title", "<color=yellow>CAMERA</color>", {0, 180}, {700, 60}, 40);
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* text;
+    float y;
+    float min;
+    float max;
+    float value;
+    ObjectRef* slider;
+    ObjectRef* label;
+  };
+  const Row rows[] = {
+      {"CameraDistanceSlider", "DISTANCE", "CameraDistanceText", 80, 3.0F, 60.0F, 7.5F,
+       &controls.CameraDistanceSlider, &controls.CameraDistanceText},
+      {"CameraHeightSlider", "HEIGHT", "CameraHeightText", -40, 0.5F, 15.0F, 1.5F,
+       &controls.CameraHeightSlider, &controls.CameraHeightText},
+  };
+  for (const Row& row : rows) {
+    GameObject& caption = MakeText(card, std::string(row.name) + "Caption", row.caption,
+                                   {-250, row.y}, {200, 50}, 28);
+    caption.GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+    GameObject& slider = MakeImage(card, row.name, {20, row.y}, {360, 88}, kGrey);
+    auto& s = slider.AddComponent<Slider>();
+    s.minValue = row.min;
+    s.maxValue = row.max;
+    s.SetValueWithoutNotify(row.value);
+    *row.slider = slider;
+    GameObject& value = MakeText(card, row.text, VehicleControlHandler::MetersText(row.value),
+                                 {290, row.y}, {200, 50}, 28);
+    *row.label = value;
+  }
+  GameObject& reset =
+      MakeButton(card, "ResetCameraBtn", "RESET", {-150, -170}, {240, 96}, kLinkColor);
+  WireClick(reset, controls, "ResetCameraValues");
+  GameObject& close =
+      MakeButton(card, "CloseCameraBtn", "DONE", {150, -170}, {240, 96}, kButtonColor);
+  WireShow(close, popup, false);
+  controls.CameraAdjustmentPopup = popup;
+  if (GameObject* open = controls.CameraAdjustmentObj.get()) {
+    WireShow(*open, popup, true);
+    WireClick(*open, controls, "CameraAdjustmentPopupSetup");
+  }
+}
+
+/// The pause panel: resume, restart, home, control scheme and side, difficulty.
+GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandler& controls) {
+  GameObject& panel = MakePanel(canvas, "PausePanel", kDim, false);
+  ui.PausePanel = panel;
+  GameObject& card = Card(panel, {1040, 640});
+  MakeText(card, "Title", "<color=yellow>PAUSED</color>", {0, 262}, {800, 70}, 52);
+
+  MakeText(card, "ControlsCaption", "STEERING", {-330, 190}, {300, 40}, 26);
+  GameObject& arrows =
+      ChoiceButton(card, "ArrowsBtn", "ARROWS", {-460, 110}, assets::play_sprites::kArrowLeft);
+  GameObject& wheel =
+      ChoiceButton(card, "SteeringBtn", "WHEEL", {-270, 110}, assets::play_sprites::kWheel);
+  GameObject& tilt = ChoiceButton(card, "TiltBtn", "TILT", {-80, 110}, assets::play_sprites::kTilt);
+  WireClick(arrows, controls, "SetVehicleControl", OpArg{std::string("Arrows")});
+  WireClick(wheel, controls, "SetVehicleControl", OpArg{std::string("Steering")});
+  WireClick(tilt, controls, "SetVehicleControl", OpArg{std::string("Tilt")});
+  controls.ArrowsBtn = arrows;
+  controls.ArrowsBtnText = arrows.FindChild("ArrowsBtnText");
+  controls.ArrowsBtnImage = arrows.FindChild("ArrowsBtnImage");
+  controls.SteeringBtn = wheel;
+  controls.SteeringBtnText = wheel.FindChild("SteeringBtnText");
+  controls.SteeringBtnImage = wheel.FindChild("SteeringBtnImage");
+  controls.TiltBtn = tilt;
+  controls.TiltBtnText = tilt.FindChild("TiltBtnText");
+  controls.TiltBtnImage = tilt.FindChild("TiltBtnImage");
+
+  MakeText(card, "SideCaption", "STEER ON THE", {250, 190}, {400, 40}, 26);
+  GameObject& leftSide = MakeButton(card, "LeftSideBtn", "", {160, 110}, {180, 110}, kGrey);
+  GameObject& leftText = MakeText(leftSide, "LeftSideBtnText", "LEFT", {0, 0}, {180, 110}, 30);
+  leftSide.FindChild("Text")->SetActive(false);
+  GameObject& rightSide = MakeButton(card, "RightSideBtn", "", {350, 110}, {180, 110}, kGrey);
+  GameObject& rightText = MakeText(rightSide, "RightSideBtnText", "RIGHT", {0, 0}, {180, 110}, 30);
+  rightSide.FindChild("Text")->SetActive(false);
+  WireClick(leftSide, controls, "ChangeControlSide", OpArg{std::string("Left")});
+  WireClick(rightSide, controls, "ChangeControlSide", OpArg{std::string("Right")});
+  controls.LeftSideBtn = leftSide;
+  controls.RightSideBtn = rightSide;
+  controls.LeftSideBtnText = leftText;
+  controls.RightSideBtnText = rightText;
+
+  MakeText(card, "DifficultyCaption", "CARGO (FROM THE NEXT START)", {0, 10}, {700, 40}, 26);
+  GameObject& easy = MakeButton(card, "EasyBtn", "EASY", {-130, -60}, {220, 90}, kGrey);
+  GameObject& hard = MakeButton(card, "HardBtn", "HARD", {130, -60}, {220, 90}, kGrey);
+  for (GameObject* b : {&easy, &hard}) {
+    auto& outline = b->AddComponent<Outline>();
+    outline.effectDistance = {5.0F, -5.0F};
+    outline.effectColor = kWhite;
+  }
+  WireClick(easy, ui, "SetDifficultyMode", OpArg{std::string("Easy")});
+  WireClick(hard, ui, "SetDifficultyMode", OpArg{std::string("Hard")});
+  ui.EasyModeOutline = easy;
+  ui.HardModeOutline = hard;
+
+  GameObject& home = MakeButton(card, "HomeBtn", "HOME", {-300, -220}, {240, 100}, kLinkColor);
+  GameObject& restart =
+      MakeButton(card, "RestartBtn", "RESTART", {0, -220}, {240, 100}, kLinkColor);
+  GameObject& resume =
+      MakeButton(card, "ResumeBtn", "RESUME", {300, -220}, {240, 100}, kButtonColor);
+  WireClick(home, ui, "OnHome");
+  WireClick(restart, ui, "OnRestart");
+  WireClick(resume, ui, "OnResume");
+  return resume;
+}
+
+/// The two level-rating buttons and the rate button of a result panel.
+void RatingRow(GameObject& card, PlayUI& ui, float y) {
+  MakeText(card, "RateCaption", "DID YOU LIKE THIS LEVEL?", {-150, y}, {420, 40}, 24);
+  GameObject& like = MakeButton(card, "LikeBtn", "", {120, y}, {96, 88}, kButtonColor);
+  Decor(like, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbUp);
+  GameObject& dislike = MakeButton(card, "DislikeBtn", "", {230, y}, {96, 88}, kDangerColor);
+  Decor(dislike, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbDown);
+  GameObject& rate = MakeButton(card, "RateUsBtn", "RATE US", {380, y}, {170, 88}, kLinkColor);
+  rate.FindChild("Text")->GetComponent<Text>()->fontSize = 26;
+  WireClick(like, ui, "LevelLikeOrDislikeFeedback", OpArg{std::string("like")});
+  WireClick(dislike, ui, "LevelLikeOrDislikeFeedback", OpArg{std::string("dislike")});
+  WireClick(rate, ui, "RateUs");
+}
+
+void BuildResultPanels(GameObject& canvas, PlayUI& ui) {
+  GameObject& complete = MakePanel(canvas, "LevelCompletePanel", kDim, false);
+  GameObject& won = Card(complete, {1000, 560});
+  MakeText(won, "Title", "<color=lime>CONGRATULATIONS</color>", {0, 200}, {900, 80}, 56);
+  MakeText(won, "Body", "<size=35>CARGO DELIVERED</size>", {0, 120}, {900, 60}, 35);
+  GameObject& home = MakeButton(won, "HomeBtn", "HOME", {-300, -40}, {240, 110}, kLinkColor);
+  GameObject& restart = MakeButton(won, "RestartBtn", "REPLAY", {0, -40}, {240, 110}, kLinkColor);
+  GameObject& next =
+      MakeButton(won, "NextLevelButton", "NEXT", {300, -40}, {240, 110}, kButtonColor);
+  WireClick(home, ui, "OnHome");
+  WireClick(restart, ui, "OnRestart");
+  WireClick(next, ui, "OnNext");
+  ui.NextLevelButton = next;
+  RatingRow(won, ui, -190);
+  ui.LevelCompletePanel = complete;
+
+  GameObject& over = MakePanel(canvas, "GameOverPanel", kDim, false);
+  GameObject& lost = Card(over, {1000, 560});
+  MakeText(lost, "Title", "<color=red>LEVEL FAILED</color>", {0, 200}, {900, 80}, 56);
+  MakeText(lost, "Body", "<size=35>THE TRUCK DID NOT MAKE IT</size>", {0, 120}, {900, 60}, 35);
+  GameObject& overHome = MakeButton(lost, "HomeBtn", "HOME", {-160, -40}, {260, 110}, kLinkColor);
+  GameObject& retry = MakeButton(lost, "RestartBtn", "RETRY", {160, -40}, {260, 110}, kButtonColor);
+  WireClick(overHome, ui, "OnHome");
+  WireClick(retry, ui, "OnRestart");
+  RatingRow(lost, ui, -190);
+  GameObject& training = lost.AddChild("GameOverPanelTrainingHolder");
+  training.AddComponent<RectTransform>().sizeDelta = {1000, 560};
+  MakeText(training, "Text", "<size=30>TIME IS UP</size>", {0, 60}, {900, 50}, 30);
+  training.SetActive(false);
+  ui.GameOverPanelTrainingHolder = training;
+  ui.GameOverPanel = over;
+
+  GameObject& loadingNext = MakePanel(canvas, "LoadingNextLevelPanel", kPanelColor, false);
+  MakeText(loadingNext, "Text", "LOADING NEXT LEVEL...", {0, 0}, {900, 100}, 48);
+  ui.LoadingNextLevelPanel = loadingNext;
+}
+
+void BuildSkipPanels(GameObject& canvas, PlayUI& ui, GameObject& uiObject) {
+  GameObject& popup = MakePanel(canvas, "SkipChallegnePopUp", kDim, false);
+  GameObject& card = Card(popup, {900, 460});
+  MakeText(card, "Title", "<color=yellow>SKIP THIS LEVEL?</color>", {0, 160}, {860, 70}, 48);
+  MakeText(card, "Body", "<size=30>Watch an ad and this level counts as done.</size>", {0, 80},
+           {860, 60}, 30);
+  GameObject& countdown = MakeText(card, "CountDownText", "AD Starts In 05", {0, 0}, {860, 70}, 40);
+  countdown.GetComponent<Text>()->color = kAccentColor;
+  GameObject& no = MakeButton(card, "NoThanksBtn", "NO, THANKS", {0, -150}, {320, 100}, kLinkColor);
+  auto& skip = popup.AddComponent<SkipLevel>();
+  skip.playUI = uiObject;
+  skip.CountDownText = countdown;
+  WireClick(no, skip, "NoThanks");
+  ui.SkipChallegnePopUp = popup;
+
+  GameObject& result = MakePanel(canvas, "AdForSkipLevelPanel", kDim, false);
+  GameObject& resultCard = Card(result, {900, 320});
+  GameObject& status = MakeText(resultCard, "AdStatus", "", {0, 0}, {860, 200}, 36);
+  ui.AdForSkipLevelPanel = result;
+  ui.AdStatus = status;
+}
+
+/// The checkpoint modes' parts of the interface; the route levels remove them at start.
+void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject*>& parts) {
+  GameObject& timer = MakeImage(canvas, "TimerHolder", {0, -130}, {220, 80}, kControlColor,
+                                assets::play_sprites::kPill);
+  kit::Anchor(timer, kTop, kTop, {0, -130});
+  GameObject& minutes = MakeText(timer, "MinText", "05", {-45, 0}, {80, 70}, 44);
+  MakeText(timer, "Colon", ":", {0, 0}, {20, 70}, 44);
+  GameObject& seconds = MakeText(timer, "SecondsText", "25", {45, 0}, {80, 70}, 44);
+  timer.SetActive(false);
+  ui.TimerHolder = timer;
+  ui.MinText = minutes;
+  ui.SecondsText = seconds;
+
+  GameObject& instructions = MakeImage(canvas, "ModeInstructions", {0, -230}, {700, 80},
+                                       kControlColor, assets::play_sprites::kPill);
+  kit::Anchor(instructions, kTop, kTop, {0, -230});
+  GameObject& instructionText =
+      MakeText(instructions, "ModeInstructionsText", "", {0, 0}, {680, 80}, 28);
+  instructions.SetActive(false);
+  ui.ModeInstructions = instructions;
+  ui.ModeInstructionsText = instructionText;
+
+  GameObject& skip = Control(canvas, "WatchAdToSkipLevelOfTrainingModes", "SKIP", kRight, kRight,
+                             {-24, 60}, {160, 96}, kLinkColor);
+  WireClick(skip, ui, "WatchAdToSkipThisLevel");
+  skip.SetActive(false);
+  ui.WatchAdToSkipLevelOfTrainingModes = skip;
+
+  struct Guide {
+    const char* name;
+    const char* title;
+    const char* start;
+    ObjectRef* field;
+  };
+  const Guide guides[] = {
+      {"trainingModeGuidePanel", "TRUCK DRIVING TRAINING", "starttraininglevel",
+       &ui.trainingModeGuidePanel},
+      {"parkingModeGuidePanel", "PARKING", "startparkinglevel", &ui.parkingModeGuidePanel},
+      {"advTrainingModeGuidePanel", "ADVANCED TRAINING", "startadvtraininglevel",
+       &ui.advTrainingModeGuidePanel},
+  };
+  for (const Guide& g : guides) {
+    GameObject& panel = MakePanel(canvas, g.name, kDim, false);
+    MakeText(panel, "Title", std::string("<color=yellow>") + g.title + "</color>", {0, 100},
+             {900, 80}, 48);
+    GameObject& start = MakeButton(panel, "StartBtn", "START", {0, -80}, {280, 110}, kButtonColor);
+    WireClick(start, ui, "StartPlayingLevel", OpArg{std::string(g.start)});
+    *g.field = panel;
+    parts.push_back(&panel);
+  }
+  parts.push_back(&timer);
+  parts.push_back(&instructions);
+  parts.push_back(&skip);
+}
+
+void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorldLayout>& layout) {
+  if (layout) {
+    BuildRouteWorld(scene, *layout);
+  } else {
+    LogError("scenes", "the route world could not be read: \"Play\" has no world");
+  }
+
+  GameObject& cameraObject = scene.CreateRoot("MainCamera");
+  cameraObject.local().position = {0.0F, 5.0F, -10.0F};
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.farClip = 1500.0F;
+  cameraObject.AddComponent<FollowCamera>();
+
+  GameObject& managerObject = scene.CreateRoot("VehiclesManager");
+  auto& manager = managerObject.AddComponent<VehiclesManager>();
+  manager.StartingPoint = scene.FindRoot(route_world::kStartingPoint);
+
+  GameObject& sounds = scene.CreateRoot("Sounds");
+  GameObject& uiObject = scene.CreateRoot("PlayUI");
+  PlayUI& ui = uiObject.AddComponent<PlayUI>();
+  ui.TicTocSfx = Sound(sounds, "TicTocSfx", "TickTock").gameObject();
+  ui.GameOverSfx = Sound(sounds, "GameOverSfx", "Failure").gameObject();
+  ui.AchievementSfx = Sound(sounds, "AchievementSfx", "Success").gameObject();
+  ui.ErrorSfx = Sound(sounds, "ErrorSfx", "Error").gameObject();
+  ui.VehicleBrakeAudioSource = Sound(sounds, "VehicleBrakeAudioSource", "Brake").gameObject();
+  ui.BrakeMaterial = MakeMaterial("BrakeLight", ui.BrakeUpColor);
+  ui.BrakeMaterial->unlit = true;
+  ui.vehiclesManager = managerObject;
+  ui.DirectionalLight = scene.FindRoot(route_world::kDirectionalLight);
+  ui.FinalPoints = Root(scene, route_world::kFinalPoints);
+  ui.LevelsDirections = Root(scene, route_world::kLevelsDirections);
+  ui.CountryTraffic = Root(scene, route_world::kCountryTraffic);
+  ui.TrafficHolder = scene.FindRoot(route_world::kTrafficHolder);
+  ui.TrafficTrigger = scene.FindRoot(route_world::kTrafficTrigger);
+  ui.PopulationInc = scene.FindRoot(route_world::kPopulationInc);
+  ui.DaySkyBox = route_world::kDaySky;
+  ui.NightSkyBox = route_world::kNightSky;
+
+  GameObject& controlsObject = scene.CreateRoot("VehicleControlHandler");
+  auto& controls = controlsObject.AddComponent<VehicleControlHandler>();
+  controlsObject.AddComponent<AudioSource>().clip = "Error";
+  Engine* e = &engine;
+  controls.truckCameraDefaults = [e]() -> std::optional<glm::vec2> {
+    if (const Player* truck = e->FindFirstActive<Player>()) {
+      return glm::vec2(truck->VehicleCameraDistance, truck->VehicleCameraHeight);
+    }
+    return std::nullopt;
+  };
+  ui.vehicleControlHandler = controlsObject;
+
+  // Three layers: driving controls, then popups and result panels, then the ad break.
+  GameObject& canvas = MakeCanvas(scene, "Canvas", 10);
+  auto& drive = canvas.AddComponent<DriveIndicator>();
+  const DrivingControls driving = BuildPlayPanel(canvas, ui, controls, drive);
+  std::vector<GameObject*> checkpointParts;
+  BuildCheckpointParts(canvas, ui, checkpointParts);
+
+  GameObject& panels = MakeCanvas(scene, "PanelsCanvas", 20);
+  BuildCameraPopup(panels, controls);
+  GameObject& resume = BuildPausePanel(panels, ui, controls);
+  BuildResultPanels(panels, ui);
+  BuildSkipPanels(panels, ui, uiObject);
+  checkpointParts.push_back(ui.GameOverPanelTrainingHolder.get());
+
+  GameObject& adCanvas = MakeCanvas(scene, "AdBreakCanvas", 30);
+  GameObject& alert = MakeImage(adCanvas, "AdBreakAlertPopup", {0, -130}, {420, 84}, kDangerColor,
+                                assets::play_sprites::kPill);
+  kit::Anchor(alert, kTop, kTop, {0, -130});
+  alert.GetComponent<Image>()->raycastTarget = false;
+  GameObject& alertText =
+      MakeText(alert, "AdBreakCountDownText", "AD BRAKE IN 10", {0, 0}, {420, 84}, 34);
+  alert.SetActive(false);
+  GameObject& breakPanel = MakePanel(adCanvas, "AdBreakPanel", {0, 0, 0, 0.92F}, false);
+  MakeText(breakPanel, "Title", "<color=yellow>AD BREAK</color>", {0, 40}, {900, 90}, 60);
+  MakeText(breakPanel, "Body", "<size=30>The drive goes on right after the ad.</size>", {0, -40},
+           {900, 60}, 30);
+
+  GameObject& autoAdObject = scene.CreateRoot("AutoAd");
+  auto& autoAd = autoAdObject.AddComponent<AutoAd>();
+  if (const GameConfig* config = engine.GetService<GameConfig>()) {
+    autoAd.ApplyConfig(*config);
+  }
+  autoAd.AdBreakPanel = breakPanel;
+  autoAd.AdBreakAlertPopup = alert;
+  autoAd.AdBreakCountDownText = alertText;
+  autoAdObject.SetActive(false);
+  ui._autoAd = autoAdObject;
+
+  // The checkpoint modes' level handlers sit on these objects once the modes exist.
+  for (auto [name, field] :
+       {std::pair{"_trainingModePlayHandler", &ui._trainingModePlayHandler},
+        std::pair{"_parkingModePlayHandler", &ui._parkingModePlayHandler},
+        std::pair{"_advtrainingModePlayHandler", &ui._advtrainingModePlayHandler}}) {
+    GameObject& handler = scene.CreateRoot(name);
+    handler.SetActive(false);
+    *field = handler;
+    checkpointParts.push_back(&handler);
+  }
+
+  using What = HandleModesData::WhatToDoWithThisObject;
+  for (GameObject* part : checkpointParts) {
+    AddEntry(ui.handleTrainingModesData, part, What::DestroyObj);
+  }
+  for (const char* root :
+       {route_world::kFinalPoints, route_world::kStartingPoint, route_world::kLevelsDirections,
+        route_world::kDiversions, route_world::kCountryTraffic, route_world::kTrafficHolder,
+        route_world::kTrafficTrigger, route_world::kPopulationInc, route_world::kTToggle,
+        route_world::kRoads, route_world::kTerrain, route_world::kDeadlyZones,
+        route_world::kProps}) {
+    AddEntry(ui.handleBrimvaleModeData, scene.FindRoot(root), What::DestroyObj);
+  }
+  AddEntry(ui.handleBrimvaleModeData, canvas.FindPath("PlayPanel/LevelHolder"), What::DisableObj);
+  AddEntry(ui.handleBrimvaleModeData, &autoAdObject, What::DestroyObj);
+
+  GameObject& keys = scene.CreateRoot("PlayKeyboard");
+  auto& keyboard = keys.AddComponent<PlayKeyboard>();
+  keyboard.PauseButton = driving.pause;
+  keyboard.ResumeButton = resume;
+  keyboard.CameraButton = driving.camera;
+  keyboard.HandbrakeButton = driving.handbrake;
+  keyboard.Blockers = {
+      ObjectRef(breakPanel),         ui.SkipChallegnePopUp, ui.AdForSkipLevelPanel,
+      ui.LevelCompletePanel,         ui.GameOverPanel,      ui.LoadingNextLevelPanel,
+      controls.CameraAdjustmentPopup};
+}
+
+}  // namespace
+
+void RegisterPlayScene(Engine& engine) {
+  std::optional<RouteWorldLayout> layout;
+  if (const GameConfig* config = engine.GetService<GameConfig>()) {
+    std::string error;
+    layout = LoadRouteWorldLayout(config->contentDir(), error);
+    if (!layout) {
+      LogError("scenes", "route world: " + error);
+    }
+  } else {
+    LogError("scenes", "no configured content folder: the route world cannot be read");
+  }
+  assets::RegisterPlayUISprites(engine);
+  auto shared = std::make_shared<std::optional<RouteWorldLayout>>(std::move(layout));
+  Engine* e = &engine;
+  engine.RegisterScene(kPlaySceneName,
+                       [e, shared](Scene& scene) { BuildPlayScene(*e, scene, *shared); });
+}
+
+}  // namespace bv
