@@ -7,11 +7,13 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "route/follow_player.h"
 #include "route/play_ui.h"
 
 namespace bv {
@@ -96,6 +98,7 @@ bool Player::SetupTruck() {
   if (Setting(engine(), "TrafficIntensity") != "OFF") {
     FollowTrafficToggle();
   }
+  UseLevelBrakeLights(ui);
   if (camera != nullptr) {
     camera->SetDistance(VehicleCameraDistance);
     camera->SetHeight(VehicleCameraHeight);
@@ -104,12 +107,28 @@ bool Player::SetupTruck() {
   return true;
 }
 
+void Player::UseLevelBrakeLights(const PlayUI* ui) {
+  // The level controller lights every brake lamp through its one shared material.
+  GameObject* lamps = gameObject().FindChild("BrakeLamps");
+  auto* renderer = lamps != nullptr ? lamps->GetComponent<MeshRenderer>() : nullptr;
+  if (renderer != nullptr && ui != nullptr && ui->BrakeMaterial) {
+    renderer->material = ui->BrakeMaterial;
+  }
+}
+
 void Player::FollowTrafficToggle() {
   GameObject* volume = engine().FindWithTag("TToggle");
   if (volume == nullptr) {
     LogError("route", "no traffic toggle volume (\"TToggle\") to follow the truck");
     return;
   }
+  auto* follower = volume->GetComponent<FollowPlayer>();
+  if (follower == nullptr) {
+    LogError("route", "the traffic toggle volume has no FollowPlayer");
+    return;
+  }
+  follower->Target = gameObject();
+  follower->IsStartFollowing = true;
 }
 
 void Player::OnTriggerEnter(GameObject& other) {

@@ -49,6 +49,8 @@ class Player : public Component {
  private:
   /// The traffic toggle volume follows the truck.
   void FollowTrafficToggle();
+  /// The brake lamps light with the level's brake-light material.
+  void UseLevelBrakeLights(const PlayUI* ui);
 
   std::uint64_t controllerId_ = 0;
   std::uint64_t playuiId_ = 0;

@@ -1,7 +1,12 @@
 #include "scenes/route_trucks.h"
 
 #include <string>
+#include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "assets/route_trucks.h"
+#include "assets/route_trucks_wheels.h"
 #include "assets/vehicle_meshes.h"
 #include "core/my_cargo.h"
 #include "platform/engine/engine.h"
@@ -12,51 +17,187 @@
 #include "platform/vehicle/truck_template.h"
 #include "route/on_fall.h"
 #include "route/player.h"
+#include "scenes/route_trucks_designs.h"
 
 namespace bv {
 
 namespace {
 
-void BuildTruck(GameObject& root) {
+constexpr float kDrawDetailUntil = 90.0F;
+
+struct Looks {
+  MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
+  MaterialPtr lamps = [] {
+    MaterialPtr m = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr brakes = [] {
+    MaterialPtr m = MakeMaterial("BrakeLights", {0.35F, 0.0F, 0.0F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr beam = [] {
+    MaterialPtr m = MakeMaterial("HeadlightBeam", glm::vec4(1.0F));
+    m->unlit = true;
+    m->transparent = true;
+    return m;
+  }();
+  MaterialPtr flag = MakeMaterial("FlagMaterial", glm::vec4(1.0F));
+};
+
+GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at,
+                 const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
+  GameObject& o = parent.AddChild(name);
+  o.local().position = at;
+  o.local().rotation = rotation;
+  return o;
+}
+
+void Draw(GameObject& o, const MeshPtr& mesh, const MaterialPtr& material, bool shadows = true) {
+  auto& r = o.AddComponent<MeshRenderer>(mesh, material);
+  r.castShadows = shadows;
+}
+
+void AddCollider(GameObject& o, const CargoPiece& piece) {
+  if (piece.shape == CargoPiece::Shape::CapsuleZ) {
+    auto& c = o.AddComponent<CapsuleCollider>();
+    c.radius = piece.size.x * 0.5F;
+    c.height = piece.size.z;
+    c.direction = 2;
+    c.center = {0.0F, piece.size.x * 0.5F, 0.0F};
+    c.friction = piece.friction;
+  } else {
+    auto& c = o.AddComponent<BoxCollider>();
+    c.size = piece.size;
+    c.center = {0.0F, piece.size.y * 0.5F, 0.0F};
+    c.friction = piece.friction;
+  }
+}
+
+// A cargo item: inactive until the level picks it. A single piece is the item's own
+// body; several pieces are bodies of their own, so a load of sacks can spill.
+void BuildCargoItem(GameObject& holder, const CargoItem& item, float deckTop, const Looks& looks) {
+  GameObject& o = holder.AddChild(item.name);
+  o.SetActive(false);
+  const bool single = item.pieces.size() == 1;
+  for (std::size_t i = 0; i < item.pieces.size(); ++i) {
+    const CargoPiece& piece = item.pieces[i];
+    const glm::vec3 at = piece.at + glm::vec3(0.0F, deckTop + 0.02F, 0.0F);
+    GameObject& body = single ? o : Part(o, item.name + " " + std::to_string(i + 1), at);
+    if (single) {
+      o.local().position = at;
+      o.local().rotation = piece.rotation;
+    } else {
+      body.local().rotation = piece.rotation;
+    }
+    auto& rb = body.AddComponent<Rigidbody>();
+    rb.SetMass(piece.mass);
+    rb.SetAngularDrag(0.2F);
+    AddCollider(body, piece);
+    Draw(body, piece.mesh, looks.white);
+  }
+}
+
+void BuildWheels(GameObject& root, const CarController& car, const RouteTruckDesign& design,
+                 const Looks& looks) {
+  auto& visuals = root.AddComponent<assets::TruckWheelVisuals>();
+  const MeshPtr single = assets::Wheel(design.physics.wheelRadius, 0.34F);
+  const MeshPtr dual = assets::Wheel(design.physics.wheelRadius, 0.66F);
+  for (std::size_t i = 0; i < car.wheels.size(); ++i) {
+    const WheelConfig& w = car.wheels[i];
+    const bool twin = design.dualRearTyres && w.steerFactor == 0.0F;
+    GameObject& wheel = Part(root, "Wheel" + std::to_string(i),
+                             w.position - glm::vec3(0.0F, w.restLength * 0.8F, 0.0F));
+    Draw(wheel, twin ? dual : single, looks.white);
+    visuals.wheels.push_back(wheel);
+  }
+}
+
+void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
+  static const Looks looks;
   root.SetActive(false);
   root.SetTag("Player");
-  HeavyTruckSpec spec;
-  BuildHeavyTruck(root, spec);
-  const MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
-  root.AddComponent<MeshRenderer>(assets::TruckCab(), white);
+  CarController& car = BuildHeavyTruck(root, design.physics);
+  car.drivetrain = design.drivetrain;
+  if (auto* rb = root.GetComponent<Rigidbody>()) {
+    rb->SetAngularDrag(0.4F);
+  }
+  const float deckTop = design.physics.wheelRadius + 0.35F + design.physics.chassisSize.y;
+
+  assets::RouteTruckLook look = design.look;
+  look.length = design.physics.chassisSize.z;
+  look.width = design.physics.chassisSize.x;
+  look.deckTop = deckTop;
+  look.cabLength = design.physics.cabSize.z;
+  look.cabHeight = design.physics.cabSize.y;
+  look.wheelRadius = design.physics.wheelRadius;
+  for (const WheelConfig& w : car.wheels) {
+    if (w.position.x > 0.0F) {
+      look.axles.push_back(w.position.z);
+    }
+  }
+  auto& body = root.AddComponent<MeshRenderer>(assets::RouteTruckBody(look), looks.white);
+  body.drawDistance = kDrawDetailUntil * 3.0F;
+  Draw(Part(root, "HeadLamps", {}), assets::RouteTruckHeadLamps(look), looks.lamps, false);
+  Draw(Part(root, "BrakeLamps", {}), assets::RouteTruckBrakeLamps(look), looks.brakes, false);
+  BuildWheels(root, car, design, looks);
+
+  // Bed walls, stakes and cradles hold the load; they are part of the truck's body.
+  GameObject& bed = Part(root, "Bed", {});
+  for (const BedWall& wall : design.bedWalls) {
+    auto& c =
+        Part(bed, "Wall", wall.centre + glm::vec3(0.0F, deckTop, 0.0F)).AddComponent<BoxCollider>();
+    c.size = wall.size;
+  }
   for (const char* part : {"Chassis", "Cab"}) {
     root.FindChild(part)->AddComponent<OnFall>();
   }
-  auto& player = root.AddComponent<Player>();
-  GameObject& items = root.AddChild("MyCargoItems");
+
+  GameObject& items = Part(root, "MyCargoItems", {});
   root.AddComponent<MyCargo>().MyCargoItems = items;
-  for (const char* name : {"Excavator", "Bulldozer", "Road Roller"}) {
-    GameObject& item = items.AddChild(name);
-    item.SetActive(false);
-    GameObject& piece = item.AddChild("Piece");
-    piece.local().position = {0.0F, 2.4F, -1.5F};
-    piece.AddComponent<Rigidbody>().SetMass(800.0F);
-    piece.AddComponent<BoxCollider>().size = {1.6F, 1.2F, 2.0F};
-    piece.AddComponent<MeshRenderer>(assets::Container(2.0F), white);
+  for (const CargoItem& item : design.cargo) {
+    BuildCargoItem(items, item, deckTop, looks);
   }
-  for (const char* name : {"Flag", "MyEagle", "VehicleDriver", "HeadLight"}) {
-    GameObject& o = root.AddChild(name);
-    o.SetActive(false);
-  }
-  player.Flag = root.FindChild("Flag");
-  player.MyEagle = root.FindChild("MyEagle");
-  player.VehicleDriver = root.FindChild("VehicleDriver");
-  player.HeadLight = root.FindChild("HeadLight");
-  player.Y_Diff = 0.3F;
+
+  const float half = design.physics.chassisSize.z * 0.5F;
+  const float roof = deckTop + design.physics.cabSize.y;
+  const float cabMid = half - design.physics.cabSize.z * 0.5F;
+  auto& player = root.AddComponent<Player>();
+  GameObject& flag =
+      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof + 0.3F, half - 0.2F});
+  Draw(flag, assets::FlagPole(), looks.white);
+  Draw(Part(flag, "Cloth", {0.0F, 0.6F, 0.0F}), assets::FlagCloth(), looks.flag, false);
+  flag.SetActive(false);
+  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 1.6F, cabMid - 0.8F});
+  Draw(eagle, assets::Eagle(), looks.white);
+  eagle.SetActive(false);
+  GameObject& driver = Part(root, "VehicleDriver",
+                            {-design.physics.chassisSize.x * 0.25F, deckTop + 0.35F,
+                             cabMid + design.physics.cabSize.z * 0.15F});
+  Draw(driver, assets::Driver(), looks.white, false);
+  driver.SetActive(false);
+  GameObject& headLight = Part(root, "HeadLight", {0.0F, 0.0F, half + 0.3F});
+  Draw(headLight, assets::HeadlightBeam(design.physics.chassisSize.x + 2.5F, 26.0F), looks.beam,
+       false);
+  Draw(Part(headLight, "Glow", {0.0F, 0.0F, -half - 0.3F}), assets::RouteTruckHeadLamps(look),
+       looks.lamps, false);
+  headLight.SetActive(false);
+
+  player.Flag = flag;
+  player.MyEagle = eagle;
+  player.VehicleDriver = driver;
+  player.HeadLight = headLight;
+  player.Y_Diff = design.yDiff;
+  player.VehicleCameraDistance = design.cameraDistance;
+  player.VehicleCameraHeight = design.cameraHeight;
 }
 
 }  // namespace
 
 void RegisterRouteTruckResources(Engine& engine) {
-  for (const char* name :
-       {"SemiTruckForHeavyMachinery", "IndianTruck", "SemiTruckCarrierTruckOpen",
-        "SuperHeavyLogHauler", "HeavyCarrierTruck6x6", "TankerTruck", "SuperCargoTruck"}) {
-    engine.RegisterResource(name, BuildTruck);
+  for (const RouteTruckDesign& design : RouteTruckDesigns()) {
+    engine.RegisterResource(design.name, [design](GameObject& root) { BuildTruck(root, design); });
   }
 }
 

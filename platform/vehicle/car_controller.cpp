@@ -168,6 +168,56 @@ void CarController::AutoShift(float dt, const DrivingInput& in) {
   }
 }
 
+float CarController::wheelbase() const {
+  float front = -1e9F;
+  float rearSum = 0.0F;
+  int rear = 0;
+  for (const WheelConfig& w : wheels) {
+    if (w.steerFactor >= 1.0F) {
+      front = std::max(front, w.position.z);
+    } else if (w.steerFactor == 0.0F) {
+      rearSum += w.position.z;
+      ++rear;
+    }
+  }
+  if (front < -1e8F || rear == 0) {
+    return 4.0F;
+  }
+  return std::max(1.0F, front - rearSum / static_cast<float>(rear));
+}
+
+float CarController::SteerLockAt(float kmh) const {
+  const DrivetrainTuning& d = drivetrain;
+  const float v = std::abs(kmh) / 3.6F;
+  const float lock = std::max(d.minSteerAngle, 0.0F);
+  const float full = std::max(lock, d.maxSteerAngle);
+  if (v < 1.0F) {
+    return full;
+  }
+  // Lateral acceleration of a turn with lock δ is about v² tan δ / wheelbase.
+  const float limited =
+      std::atan(wheelbase() * std::max(0.1F, d.steerLateralLimit) / (v * v)) / kDegToRad;
+  return std::clamp(limited, lock, full);
+}
+
+void CarController::Steer(float dt, float target, float kmh) {
+  const DrivetrainTuning& d = drivetrain;
+  target = std::clamp(target, -1.0F, 1.0F);
+  // Winding in is slower at speed (a held arrow key eases the truck over); easing off or
+  // letting go returns towards the centre quickly, as a real steering box self-centres.
+  const float t = std::clamp(std::abs(kmh) / 80.0F, 0.0F, 1.0F);
+  const float windRate = d.steerRate + (d.steerRateAtSpeed - d.steerRate) * t;
+  const bool windingIn = std::abs(target) > std::abs(steerState_) && target * steerState_ >= 0.0F;
+  const float rate = std::max(0.05F, windingIn ? windRate : d.steerReturnRate);
+  const float step = rate * dt;
+  float next = steerState_ + std::clamp(target - steerState_, -step, step);
+  if (!windingIn && steerState_ * next < 0.0F && target * steerState_ < 0.0F) {
+    next = 0.0F;  // through the centre the wind-in rate takes over from the next step
+  }
+  steerState_ = next;
+  steerAngle_ = steerState_ * SteerLockAt(kmh);
+}
+
 void CarController::PrePhysicsStep(float dt) {
   Rigidbody* body = bodyRef_.Get(*this);
   if (body == nullptr) {
@@ -212,17 +262,14 @@ void CarController::PrePhysicsStep(float dt) {
     force *= static_cast<float>(direction_);
   }
 
-  // Steering follows the input at a limited rate, with less lock at speed.
-  const float target = std::clamp(in.steer, -1.0F, 1.0F);
-  const float step = d.steerRate * dt;
-  steerState_ += std::clamp(target - steerState_, -step, step);
-  const float speedFactor =
-      1.0F - (1.0F - d.highSpeedSteer) *
-                 std::clamp(std::abs(kmh) / std::max(1.0F, d.maxSpeed), 0.0F, 1.0F);
-  steerAngle_ = steerState_ * d.maxSteerAngle * speedFactor;
+  Steer(dt, in.steer, kmh);
+
+  // Air brakes: the applied brake follows the pedal over brakeBuildSeconds.
+  const float brakeStep = dt / std::max(0.01F, d.brakeBuildSeconds);
+  brakeState_ += std::clamp(in.brake - brakeState_, -brakeStep, brakeStep);
 
   const int n = wheelSet_.count();
-  const float brakeEach = in.brake * d.brakeForce / static_cast<float>(std::max(1, n));
+  const float brakeEach = brakeState_ * d.brakeForce / static_cast<float>(std::max(1, n));
   int handbrakeWheels = 0;
   for (const WheelConfig& w : wheels) {
     handbrakeWheels += w.handbrake ? 1 : 0;
@@ -242,7 +289,17 @@ void CarController::PrePhysicsStep(float dt) {
     wheelSet_.SetDrive(i, drive ? force / static_cast<float>(driven) : 0.0F);
     wheelSet_.SetBrake(i, brake, dt);
   }
-  brakePedal_ = std::max(in.brake, in.handbrake ? 1.0F : 0.0F);
+  brakePedal_ = std::max(brakeState_, in.handbrake ? 1.0F : 0.0F);
+}
+
+std::string GearLabel(const CarController& car) {
+  if (car.direction() < 0) {
+    return "R";
+  }
+  if (!car.engineRunning() || car.changingGear()) {
+    return "N";
+  }
+  return std::to_string(car.currentGear() + 1);
 }
 
 }  // namespace bv

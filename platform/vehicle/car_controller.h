@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -33,16 +34,28 @@ struct DrivetrainTuning {
   float gearChangeSeconds = 0.3F;
   float maxSpeed = 100.0F;
   float maxReverseSpeed = 15.0F;
-  /// Service brake for the whole vehicle, handbrake on its handbrake wheels (N).
-  float brakeForce = 110000.0F;
-  float handbrakeForce = 90000.0F;
+  /// Service brake for the whole vehicle, handbrake on its handbrake wheels (N). A loaded
+  /// truck's air brakes stop it at about 0.55 g at most: about 5.4 × the mass in kg.
+  float brakeForce = 48000.0F;
+  float handbrakeForce = 60000.0F;
+  /// Air brakes build up: seconds from a released to a full pedal (releasing is as quick).
+  float brakeBuildSeconds = 0.35F;
   /// Rolling resistance and engine braking when off the throttle (N).
   float coastDrag = 2500.0F;
+  /// Full lock of the front wheels at walking pace (degrees).
   float maxSteerAngle = 35.0F;
-  /// Fraction of the full lock left at top speed.
-  float highSpeedSteer = 0.35F;
-  /// How fast the steering follows the input (full range per second).
-  float steerRate = 2.5F;
+  /// The lock shrinks with speed so that full lock asks at most this much sideways
+  /// acceleration (m/s²) of the tyres: about 0.35 g keeps a truck on its wheels and lets a
+  /// held arrow button make a lane change, not a spin, at 80 km/h.
+  float steerLateralLimit = 3.4F;
+  /// Never less lock than this at any speed (degrees), so a bend can still be taken.
+  float minSteerAngle = 1.6F;
+  /// How fast the steering winds in towards the input (full range per second), at a
+  /// standstill and at 80 km/h and above; in between it slows down linearly.
+  float steerRate = 2.2F;
+  float steerRateAtSpeed = 0.9F;
+  /// How fast it winds back towards the centre when the input eases or is let go.
+  float steerReturnRate = 3.0F;
 };
 
 /// The car controller of a truck (4 to 10 raycast wheels on Bullet). It needs a
@@ -96,8 +109,12 @@ class CarController : public Component, public PhysicsStepListener {
   float speed() const;
   float forwardSpeed() const;
   float engineRpm() const { return rpm_; }
-  /// The steering angle now on the front wheels, degrees.
+  /// The steering angle now on the front wheels, degrees (positive to the right).
   float steerAngle() const { return steerAngle_; }
+  /// The steering lock allowed at `kmh` (degrees).
+  float SteerLockAt(float kmh) const;
+  /// Front to rear axle (metres), from the wheels.
+  float wheelbase() const;
 
   /// The body on this object, or null when there is none (any more).
   Rigidbody* rigidbody() const { return bodyRef_.Get(*this); }
@@ -117,6 +134,7 @@ class CarController : public Component, public PhysicsStepListener {
  private:
   DrivingInput CurrentInput() const;
   void AutoShift(float dt, const DrivingInput& in);
+  void Steer(float dt, float target, float kmh);
   float GearRatio() const;
 
   SiblingRef<Rigidbody> bodyRef_;
@@ -133,7 +151,12 @@ class CarController : public Component, public PhysicsStepListener {
   float rpm_ = 700.0F;
   float steerAngle_ = 0.0F;
   float steerState_ = 0.0F;
+  float brakeState_ = 0.0F;
   DrivingInput input_;
 };
+
+/// What the gear indicator shows: "R" while reversing, "N" with the engine off or the
+/// clutch open for a gear change, else the forward gear from "1".
+std::string GearLabel(const CarController& car);
 
 }  // namespace bv

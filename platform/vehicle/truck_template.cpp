@@ -1,6 +1,7 @@
 #include "platform/vehicle/truck_template.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -40,25 +41,45 @@ CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& truckBui
   cab.AddComponent<BoxCollider>().size = truckBuild.cabSize;
 
   auto& car = truck.AddComponent<CarController>();
+  car.suspension = truckBuild.suspension;
   const int wheelCount = axles * 2;
   const float mount = MountHeight(truckBuild.wheelRadius, car.suspension.stiffness, wheelCount);
   const float front = truckBuild.wheelbase * 0.5F + 0.4F;
+  const int steered = std::clamp(truckBuild.steeredAxles, 1, axles - 1);
   for (int a = 0; a < axles; ++a) {
-    const float z =
-        front - truckBuild.wheelbase * static_cast<float>(a) / static_cast<float>(axles - 1);
-    const bool steered = a < truckBuild.steeredAxles;
+    float z = front - truckBuild.wheelbase * static_cast<float>(a) / static_cast<float>(axles - 1);
+    if (truckBuild.rearAxleSpacing > 0.0F) {
+      // Steered axles 1.6 m apart at the front, the rear group bunched at the back.
+      z = a < steered ? front - 1.6F * static_cast<float>(a)
+                      : front - truckBuild.wheelbase +
+                            truckBuild.rearAxleSpacing * static_cast<float>(axles - 1 - a);
+    }
+    const bool isSteered = a < steered;
     for (float side : {-1.0F, 1.0F}) {
       WheelConfig w;
       w.position = {side * truckBuild.track * 0.5F, mount, z};
       w.radius = truckBuild.wheelRadius;
       w.restLength = kRestLength;
-      w.steerFactor = steered ? (a == 0 ? 1.0F : 0.6F) : 0.0F;
-      w.driven = !steered;
-      w.handbrake = !steered;
+      w.steerFactor = isSteered ? (a == 0 ? 1.0F : 0.6F) : 0.0F;
+      w.driven = !isSteered || truckBuild.allWheelDrive;
+      w.handbrake = !isSteered;
+      w.grip = truckBuild.tyreGrip;
       car.wheels.push_back(w);
     }
   }
   return car;
+}
+
+SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio,
+                               float reboundRatio) {
+  // Per kilogram of chassis: all springs together give ω² = (2π f)², shared by the wheels.
+  const float n = static_cast<float>(std::max(1, wheels));
+  const float omega = 2.0F * 3.14159265F * std::max(0.3F, hertz);
+  SuspensionTuning t;
+  t.stiffness = omega * omega / n;
+  t.compressionDamping = 2.0F * compressionRatio * omega / n;
+  t.reboundDamping = 2.0F * reboundRatio * omega / n;
+  return t;
 }
 
 Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& truckBuild) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/game_object.h"
+#include "platform/vehicle/wheel_set.h"
 
 namespace bv {
 
@@ -20,7 +21,20 @@ struct HeavyTruckSpec {
   glm::vec3 cabSize{2.5F, 2.0F, 2.2F};
   /// Low centre of mass keeps a loaded truck on its wheels in bends.
   float centerOfMassHeight = 0.75F;
+  /// Distance between neighbouring rear axles (metres); 0 spreads all axles evenly over
+  /// the wheelbase.
+  float rearAxleSpacing = 0.0F;
+  /// Every axle driven (6x6), not only the rear ones.
+  bool allWheelDrive = false;
+  /// Suspension of the wheels; its stiffness sets the ride height the mounts allow for.
+  SuspensionTuning suspension;
+  float tyreGrip = 0.9F;
 };
+
+/// Spring and damper rates for `wheels` wheels that give the body a natural bounce of
+/// `hertz` and the damping ratios asked for (compression, rebound).
+SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio = 0.35F,
+                               float reboundRatio = 0.5F);
 
 /// A semi-trailer: box, rear axles and the kingpin at the front.
 struct SemiTrailerSpec {

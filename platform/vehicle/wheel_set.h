@@ -26,8 +26,9 @@ struct WheelConfig {
   float steerFactor = 0.0F;
   bool driven = false;
   bool handbrake = false;
-  /// Tyre grip (Bullet's friction slip, about the friction coefficient).
-  float grip = 1.3F;
+  /// Tyre grip (Bullet's friction slip, about the friction coefficient): truck tyres on a
+  /// dry road hold about 0.9 g before they slide.
+  float grip = 0.9F;
 };
 
 /// Suspension tuning shared by the wheels of one vehicle.
@@ -37,9 +38,9 @@ struct SuspensionTuning {
   /// Damping per kilogram of chassis, compression and rebound.
   float compressionDamping = 1.6F;
   float reboundDamping = 2.2F;
-  /// How much the tyres' side forces roll the body (0 none, 1 fully): low keeps a
-  /// loaded truck upright in bends.
-  float rollInfluence = 0.08F;
+  /// How much the tyres' side forces roll the body (0 none, 1 fully): about half leans a
+  /// loaded truck visibly in a bend while keeping it on its wheels.
+  float rollInfluence = 0.5F;
   /// Each wheel's spring force cap as a multiple of its share of the weight (Bullet's
   /// default of 6000 N cannot carry a truck).
   float maxForceFactor = 5.0F;

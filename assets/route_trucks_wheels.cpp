@@ -1,0 +1,29 @@
+#include "assets/route_trucks_wheels.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/vehicle/car_controller.h"
+
+namespace bv::assets {
+
+void TruckWheelVisuals::LateUpdate() {
+  const auto* car = gameObject().GetComponent<CarController>();
+  if (car == nullptr || !car->wheelSet().ready()) {
+    return;
+  }
+  const WheelSet& set = car->wheelSet();
+  // In the truck's own frame, so the wheels ride with however the body is drawn.
+  const glm::quat inverse = glm::inverse(gameObject().WorldRotation());
+  const glm::vec3 origin = gameObject().WorldPosition();
+  const int n = std::min(set.count(), static_cast<int>(wheels.size()));
+  for (int i = 0; i < n; ++i) {
+    GameObject* wheel = wheels[static_cast<std::size_t>(i)].get();
+    if (wheel == nullptr) {
+      continue;
+    }
+    wheel->local().position = inverse * (set.wheelCenter(i) - origin);
+    wheel->local().rotation = inverse * set.wheelRotation(i);
+  }
+}
+
+}  // namespace bv::assets
