@@ -122,9 +122,9 @@ void Player::FollowTrafficToggle() {
     LogError("route", "no traffic toggle volume (\"TToggle\") to follow the truck");
     return;
   }
-  auto* follower = volume->GetComponent<FollowPlayer>();
+  auto* follower = volume->GetComponentInParent<FollowPlayer>();
   if (follower == nullptr) {
-    LogError("route", "the traffic toggle volume has no FollowPlayer");
+    LogError("route", "the traffic toggle volume has no FollowPlayer to follow the truck");
     return;
   }
   follower->Target = gameObject();

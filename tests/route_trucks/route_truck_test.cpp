@@ -1,0 +1,237 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/level_data.h"
+#include "core/route_catalogue.h"
+#include "route_truck_fixture.h"
+
+namespace bv::test {
+namespace {
+
+class RouteTruck : public RouteTruckFixture {
+ protected:
+  std::vector<Rigidbody*> CargoBodies() const {
+    std::vector<Rigidbody*> bodies;
+    CargoItem()->GetComponentsInChildren<Rigidbody>(bodies);
+    return bodies;
+  }
+  int OnGameOverCoRunning() const { return ui->IsSequenceRunning("OnGameOverCo") ? 1 : 0; }
+};
+
+TEST_F(RouteTruck, EveryCatalogueLevelStartsItsTruckOnItsStartWithTheEngineOffAndTheCargoAboard) {
+  const RouteCatalogue catalogue =
+      LoadRouteCatalogue(std::string(BRIMVALE_SOURCE_DIR) + "/content/route_levels.json");
+  ASSERT_TRUE(catalogue.errors.empty());
+  ASSERT_EQ(catalogue.levels.size(), 16U);
+  for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
+    const LevelData& level = catalogue.levels[i];
+    GameManager::Truck = std::string(NameOf(level._ThisLevelTruck));
+    GameManager::CargoItemName = level.CargoName;
+    GameManager::StartingPos = i % 2 == 0 ? "India1" : "SeaPort1";
+    SCOPED_TRACE(GameManager::Truck + " with " + level.CargoName + " at " +
+                 GameManager::StartingPos);
+    StartLevel();
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(car, nullptr);
+    GameObject* start = engine.FindPath("StartingPoint/" + GameManager::StartingPos);
+    EXPECT_TRUE(start->activeSelf()) << "a harbour start is switched on when used";
+    const float yDiff = truck->GetComponent<Player>()->Y_Diff;
+    EXPECT_GT(yDiff, 0.0F);
+    const glm::vec3 placed = truck->WorldPosition();
+    EXPECT_NEAR(glm::length(placed - (start->WorldPosition() + glm::vec3(0, yDiff, 0))), 0.0F,
+                1e-4F);
+    EXPECT_EQ(truck->name(), GameManager::Truck);
+    EXPECT_EQ(engine.GetService<VehicleRegistry>()->activePlayerVehicle(), car);
+    EXPECT_FALSE(car->engineRunning());
+    EXPECT_EQ(engine.FindFirstActive<FollowCamera>()->target(), truck);
+    EXPECT_EQ(engine.FindPath("TToggle")->GetComponent<FollowPlayer>()->Target.get(), truck);
+    GameObject* holder = truck->GetComponent<MyCargo>()->MyCargoItems.get();
+    ASSERT_NE(CargoItem(), nullptr);
+    EXPECT_TRUE(CargoItem()->activeSelf());
+
+    Steps(150);  // three seconds to settle on the springs
+    EXPECT_EQ(holder->ChildCount(), 1U) << "the other cargo items are gone";
+    EXPECT_EQ(car->wheelSet().groundedCount(), car->wheelSet().count());
+    EXPECT_LT(car->speed(), 0.5F);
+    EXPECT_LT(glm::length(glm::vec2(truck->WorldPosition().x, truck->WorldPosition().z) -
+                          glm::vec2(placed.x, placed.z)),
+              0.1F);
+    EXPECT_GT(truck->Up().y, 0.999F) << "stands level";
+    const std::vector<Rigidbody*> bodies = CargoBodies();
+    ASSERT_FALSE(bodies.empty()) << "loose on Hard";
+    for (Rigidbody* b : bodies) {
+      const glm::vec3 local = glm::inverse(truck->WorldRotation()) *
+                              (b->gameObject().WorldPosition() - truck->WorldPosition());
+      EXPECT_GT(local.y, 1.0F) << b->gameObject().name() << " rests on the deck";
+      EXPECT_LT(std::abs(local.x), 1.3F) << b->gameObject().name();
+    }
+    EXPECT_FALSE(ui->IsRunOver());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+}
+
+// On Easy the cargo rides as part of the truck one second after the start; on Hard it is
+// loose: a truck tipped over loses it.
+TEST_F(RouteTruck, EasyCargoStopsBeingLooseAfterOneSecondHardCargoFallsOffATippedTruck) {
+  for (const char* difficulty : {"Easy", "Hard"}) {
+    SCOPED_TRACE(difficulty);
+    settings->SetString("DifficultyLevel", difficulty);
+    GameManager::Truck = "IndianTruck";
+    GameManager::CargoItemName = "Rice Sacks";
+    StartLevel();
+    const bool easy = std::string(difficulty) == "Easy";
+    const std::size_t pieces = CargoBodies().size();
+    ASSERT_GT(pieces, 10U);
+    Steps(45);  // 0.9 s
+    EXPECT_EQ(CargoBodies().size(), pieces);
+    Steps(10);  // 1.1 s
+    EXPECT_EQ(CargoBodies().size(), easy ? 0U : pieces);
+    std::vector<Collider*> colliders;
+    CargoItem()->GetComponentsInChildren<Collider>(colliders);
+    EXPECT_EQ(colliders.size(), pieces) << "the sacks keep their shapes either way";
+
+    auto inTruck = [this](const GameObject& o) {
+      return glm::inverse(truck->WorldRotation()) * (o.WorldPosition() - truck->WorldPosition());
+    };
+    std::vector<glm::vec3> before;
+    for (const auto& sack : CargoItem()->children()) {
+      before.push_back(inTruck(*sack));
+    }
+    TruckBody().Teleport(truck->WorldPosition() + glm::vec3(0, 3.5F, 0),
+                         glm::angleAxis(glm::radians(180.0F), glm::vec3(0, 0, 1)));
+    Steps(150);
+    float furthest = 0.0F;
+    std::size_t spilled = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const float moved = glm::length(inTruck(*CargoItem()->Child(k)) - before[k]);
+      furthest = std::max(furthest, moved);
+      spilled += moved > 0.5F ? 1 : 0;
+    }
+    if (easy) {
+      EXPECT_LT(furthest, 0.05F) << "rides with the truck";
+    } else {
+      EXPECT_GT(spilled, before.size() / 2) << "the load spills from an upturned truck";
+    }
+  }
+}
+
+TEST_F(RouteTruck, TerrainContactOfCabAndBodyFailsTheRunOnce) {
+  StartLevel();
+  car->StartEngine();
+  // Upside down onto the terrain: cab and chassis both touch it, in the same and in later
+  // steps.
+  TruckBody().Teleport({kTerrainX, 4.0F, 0.0F}, glm::angleAxis(3.14159F, glm::vec3(0, 0, 1)));
+  Steps(60);
+  EXPECT_TRUE(GameManager::IsGameOverCalled);
+  EXPECT_TRUE(ui->IsRunOver());
+  EXPECT_FALSE(car->engineRunning());
+  EXPECT_EQ(OnGameOverCoRunning(), 1);
+  EXPECT_FALSE(ui->PlayPanel.get()->activeSelf());
+  // A deadly zone afterwards does nothing more than switch itself off.
+  Place({kDeadlyZoneX, 0.3F, 0.0F});
+  car->StartEngine();
+  Steps(10);
+  EXPECT_FALSE(deadlyZone->GetComponent<BoxCollider>()->enabled());
+  EXPECT_TRUE(car->engineRunning()) << "the run is over: nothing kills the engine again";
+  EXPECT_EQ(OnGameOverCoRunning(), 1);
+}
+
+TEST_F(RouteTruck, StopZoneCountsOncePerStepDrainsOutsideAndCompletesOnce) {
+  StartLevel();
+  car->StartEngine();
+  Place({0.0F, 0.3F, kStopZoneZ});
+  Steps(2);
+  ASSERT_TRUE(ui->ParkingImage.get()->activeSelf());
+  const float start = Fill();
+  Steps(30);
+  EXPECT_NEAR(Fill() - start, 0.30F, 0.001F) << "two zone boxes, many truck colliders";
+
+  Place({0.0F, 0.3F, 0.0F});  // out: drains by 0.01 a frame
+  Steps(10);
+  const float drained = Fill();
+  EXPECT_LT(drained, start + 0.30F - 0.05F);
+  EXPECT_GT(drained, 0.0F);
+  Place({0.0F, 0.3F, kStopZoneZ});  // back in: grows from where it was
+  Steps(2);
+  EXPECT_NEAR(Fill(), drained + 0.01F, 0.015F);
+
+  Steps(120);
+  EXPECT_TRUE(ui->IsRunOver());
+  EXPECT_GE(Fill(), 0.99F);
+  EXPECT_FALSE(car->engineRunning());
+  EXPECT_FALSE(stopZone->GetComponent<BoxCollider>()->enabled() &&
+               stopZone->FindChild("Inner")->GetComponent<BoxCollider>()->enabled())
+      << "the box that completed the run is off";
+  EXPECT_TRUE(ui->IsSequenceRunning("CompleteCo"));
+  EXPECT_FALSE(ui->PlayPanel.get()->activeSelf());
+
+  // A completed run cannot fail: the deadly zone switches off and that is all.
+  Place({kDeadlyZoneX, 0.3F, 0.0F});
+  Steps(10);
+  EXPECT_FALSE(GameManager::IsGameOverCalled);
+  EXPECT_EQ(OnGameOverCoRunning(), 0);
+}
+
+TEST_F(RouteTruck, LeavingTheZoneWithLittleFillHidesTheIndicatorAtOnce) {
+  StartLevel();
+  Place({0.0F, 0.3F, kStopZoneZ});
+  Steps(3);
+  ASSERT_LT(Fill(), 0.05F);
+  Place({0.0F, 0.3F, 0.0F});
+  Steps(2);
+  EXPECT_EQ(Fill(), 0.0F);
+  EXPECT_FALSE(ui->ParkingImage.get()->activeSelf());
+}
+
+TEST_F(RouteTruck, AFailedRunNeitherFillsNorCompletesInTheStopZone) {
+  StartLevel();
+  car->StartEngine();
+  Place({kDeadlyZoneX, 0.3F, 0.0F});
+  Steps(3);
+  ASSERT_TRUE(GameManager::IsGameOverCalled);
+  EXPECT_FALSE(car->engineRunning());
+  EXPECT_FALSE(deadlyZone->GetComponent<BoxCollider>()->enabled());
+  Place({0.0F, 0.3F, kStopZoneZ});
+  Steps(150);
+  EXPECT_EQ(Fill(), 0.0F);
+  EXPECT_FALSE(ui->ParkingImage.get()->activeSelf());
+  EXPECT_FALSE(ui->IsSequenceRunning("CompleteCo"));
+  EXPECT_TRUE(stopZone->GetComponent<BoxCollider>()->enabled());
+}
+
+// A damaged store or catalogue: one clear line, back to "Loading", no truck in the level.
+TEST_F(RouteTruck, AGameStateNamingWhatTheSceneLacksGoesBackToLoading) {
+  struct Case {
+    const char* truck;
+    const char* cargo;
+    const char* start;
+    const char* named;
+  };
+  const Case cases[] = {{"FlyingTruck", "Excavator", "India1", "FlyingTruck"},
+                        {"IndianTruck", "Excavator", "India1", "Excavator"},
+                        {"IndianTruck", "Rice Sacks", "Atlantis", "Atlantis"},
+                        {"TankerTruck", "", "India1", "''"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    errors.clear();
+    GameManager::Truck = c.truck;
+    GameManager::CargoItemName = c.cargo;
+    GameManager::StartingPos = c.start;
+    ASSERT_TRUE(engine.LoadSceneNow("Level"));
+    Frame();  // the level starts, gives up and leaves at the end of the frame
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
+    EXPECT_EQ(engine.FindWithTag("Player"), nullptr) << "no truck left in the void";
+    EXPECT_EQ(engine.GetService<VehicleRegistry>()->activePlayerVehicle(), nullptr);
+    EXPECT_EQ(engine.activeSceneName(), "Loading");
+  }
+}
+
+}  // namespace
+}  // namespace bv::test

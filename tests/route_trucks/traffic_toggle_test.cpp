@@ -1,0 +1,137 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/car_path.h"
+#include "platform/traffic/traffic_components.h"
+#include "platform/traffic/traffic_vehicle.h"
+#include "route/traffic_toggle.h"
+#include "scenarios/physics_test_scene.h"
+
+namespace bv::test {
+namespace {
+
+class TrafficToggleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PhysicsTestSceneOptions options;
+    options.trafficDensity = 0.0F;
+    options.trailer = false;
+    RegisterPhysicsTestScene(engine, options);
+    ASSERT_TRUE(engine.LoadSceneNow(physics_test_scene::kSceneName));
+    world = engine.GetService<PhysicsWorld>();
+    // Two vehicles with a trailer each, 60 m apart, on a road far from the test truck.
+    GameObject& road = engine.CreateObject("Road");
+    road.SetActive(false);
+    auto& path = road.AddComponent<CarPath>();
+    path.points = {{-400, 0, 300}, {-280, 0, 300}};
+    path.flow = TrafficFlow::Forward;
+    path.density = 1.0F / 60.0F;
+    TrafficVehicleTemplate truckWithTrailer;
+    truckWithTrailer.trailerLength = 8.0F;
+    auto decorate = [](GameObject& v) {
+      auto& toggle = v.AddComponent<TrafficToggle>();
+      toggle.Childs.emplace_back(v.FindChild(kTrafficBodyName));
+    };
+    truckWithTrailer.decorate = decorate;
+    truckWithTrailer.decorateTrailer = decorate;
+    path.templates = {truckWithTrailer};
+    road.SetActive(true);
+    placed = path.Spawn();
+    ASSERT_GE(placed.size(), 4U);
+    // The traffic spawn switches everything off; only the first vehicle and its trailer
+    // are marked set up.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      auto* toggle = placed[i]->GetComponent<TrafficToggle>();
+      ASSERT_NE(toggle, nullptr);
+      toggle->OnOrOff(false);
+      toggle->IsSetuped = i < 2;
+    }
+    volume = &engine.CreateObject("TrafficTrigger");
+    volume->SetActive(false);
+    volume->SetTag("TToggle");
+    volume->local().position = {0.0F, 0.0F, -200.0F};
+    auto& box = volume->AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {400.0F, 20.0F, 60.0F};
+    volume->SetActive(true);
+    Steps(5);
+  }
+  void Steps(int n) {
+    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
+    while (world->stats().steps < target) {
+      clock.Advance(0.02);
+      engine.RunFrame();
+    }
+  }
+  static bool SwitchedOn(const GameObject& v) {
+    const bool shown = v.FindChild(kTrafficBodyName)->activeSelf();
+    const bool capsuleOff = !v.GetComponent<CapsuleCollider>()->enabled();
+    const bool dynamic = !v.GetComponent<Rigidbody>()->isKinematic();
+    bool partsOn = true;
+    for (Component* c :
+         std::vector<Component*>{v.GetComponent<TrafficWheels>(), v.GetComponent<PathFollower>(),
+                                 v.GetComponent<TrafficMover>(), v.GetComponent<TrafficAIDriver>(),
+                                 v.GetComponent<TrailerHitch>(), v.GetComponent<TrailerParent>()}) {
+      partsOn = partsOn && (c == nullptr || c->enabled());
+    }
+    EXPECT_EQ(shown, capsuleOff);
+    EXPECT_EQ(shown, dynamic);
+    EXPECT_EQ(shown, partsOn);
+    return shown && capsuleOff && dynamic && partsOn;
+  }
+
+  VirtualClock clock;
+  Engine engine{clock};
+  PhysicsWorld* world = nullptr;
+  std::vector<GameObject*> placed;
+  GameObject* volume = nullptr;
+};
+
+TEST_F(TrafficToggleTest, SwitchedOffVehiclesWaitFrozenAndHidden) {
+  const glm::vec3 at = placed[0]->WorldPosition();
+  Steps(100);
+  for (GameObject* v : placed) {
+    EXPECT_FALSE(SwitchedOn(*v)) << v->name();
+  }
+  EXPECT_LT(glm::length(placed[0]->WorldPosition() - at), 0.01F) << "stands still";
+}
+
+TEST_F(TrafficToggleTest, TheVolumeWakesOnlyWhatTheSpawnSetUpAndRemovesWhatItLeaves) {
+  const std::vector<ObjectRef> refs(placed.begin(), placed.end());
+  volume->local().position = {-340.0F, 0.0F, 300.0F};  // over every vehicle
+  Steps(3);
+  EXPECT_TRUE(SwitchedOn(*refs[0]));
+  EXPECT_TRUE(SwitchedOn(*refs[1])) << "the trailer of a set-up vehicle";
+  for (std::size_t i = 2; i < refs.size(); ++i) {
+    EXPECT_FALSE(SwitchedOn(*refs[i])) << "touched before the spawn set it up";
+  }
+  Steps(50);
+  EXPECT_GT(glm::length(refs[0]->GetComponent<Rigidbody>()->velocity()), 1.0F) << "drives";
+
+  volume->local().position = {0.0F, 0.0F, -200.0F};  // gone again: everything it left goes
+  Steps(3);
+  for (const ObjectRef& r : refs) {
+    EXPECT_EQ(r.get(), nullptr);
+  }
+}
+
+TEST_F(TrafficToggleTest, OnOrOffCopesWithAVehicleWithoutItsTrafficParts) {
+  GameObject& bare = engine.CreateObject("Bare");
+  GameObject& part = bare.AddChild("Part");
+  auto& toggle = bare.AddComponent<TrafficToggle>();
+  toggle.Childs = {ObjectRef(part), ObjectRef()};
+  toggle.OnOrOff(false);
+  EXPECT_FALSE(part.activeSelf());
+  toggle.OnOrOff(true);
+  EXPECT_TRUE(part.activeSelf());
+}
+
+}  // namespace
+}  // namespace bv::test
