@@ -94,7 +94,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   std::vector<Collider*> former = b.colliders_;
   b.colliders_.clear();
   for (Collider* c : former) {
-    c->owner_ = nullptr;
+    if (c != nullptr) {  // a collider removed since the last rebuild leaves an empty slot
+      c->owner_ = nullptr;
+    }
   }
   Reattach(b.gameObject(), &b);
 }
