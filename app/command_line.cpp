@@ -41,6 +41,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (v == nullptr)
         return std::nullopt;
       line.scene = *v;
+    } else if (arg == "--route-level") {
+      const std::string* v = value("--route-level");
+      if (v == nullptr)
+        return std::nullopt;
+      char* end = nullptr;
+      const long level = std::strtol(v->c_str(), &end, 10);
+      if (end == v->c_str() || *end != '\0' || level < 1 || level > 100000) {
+        error = "--route-level takes a level number from 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      line.routeLevel = static_cast<int>(level);
     } else if (arg == "--frame-dt") {
       const std::string* v = value("--frame-dt");
       if (v == nullptr)

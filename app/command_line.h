@@ -15,6 +15,8 @@ struct CommandLine {
   std::optional<std::filesystem::path> contentDir;
   /// Starts in this scene instead of the first scene of the game (development scenes).
   std::optional<std::string> scene;
+  /// Starts route level N directly (1-based).
+  std::optional<int> routeLevel;
   /// Real seconds per frame of the automation driver.
   double frameDt = 1.0 / 60.0;
 };
@@ -26,7 +28,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 inline constexpr const char* kUsage =
     "usage: brimvale [--automation] [--data-dir DIR] [--config FILE] [--frame-dt SECONDS]\n"
-    "                [--content-dir DIR] [--scene NAME]\n"
+    "                [--content-dir DIR] [--scene NAME] [--route-level N]\n"
     "  --scene PhysicsTestViewer opens the drivable physics test world\n";
 
 }  // namespace bv

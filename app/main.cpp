@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
   options.configFile = line->configFile;
   options.virtualClock = line->automation;
   options.firstScene = line->scene.value_or("");
+  options.routeLevel = line->routeLevel;
   auto runtime = bv::GameRuntime::Create(options);
+  if (std::string levelError; !runtime->CheckRouteLevel(levelError)) {
+    std::fprintf(stderr, "brimvale: %s\n", levelError.c_str());
+    return 2;
+  }
   if (line->automation) {
     return RunAutomation(*runtime, line->frameDt);
   }

@@ -111,9 +111,6 @@ void RegisterPlayUISprites(Engine& engine) {
   if (library == nullptr) {
     library = &engine.SetService(std::make_shared<TextureLibrary>());
   }
-  if (library->Find(play_sprites::kRounded) != nullptr) {
-    return;
-  }
   namespace s = play_sprites;
   library->Register(s::kRounded, Draw(128, 128, [](glm::vec2 p) {
                       return Box(p, {0.98F, 0.98F}, 0.3F);

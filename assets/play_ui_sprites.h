@@ -34,7 +34,7 @@ inline constexpr const char* kWheelWood = "ui/wheel_wood";
 }  // namespace play_sprites
 
 /// Draws the pictures and registers them with the engine's texture library (installing one
-/// when there is none). Drawn once per run; later calls do nothing.
+/// when there is none); a second call draws them again.
 void RegisterPlayUISprites(Engine& engine);
 
 }  // namespace bv::assets

@@ -58,21 +58,7 @@ void BuildAdsManagerPanels(GameObject& adsObject, AdsManager& ads) {
 }
 
 void BuildConsentScene(Engine& engine, Scene& scene) {
-  scene.CreateRoot("GameManager").AddComponent<GameManager>();
-
-  GameObject& adsObject = scene.CreateRoot("AdsManager");
-  AdsManager& ads = adsObject.AddComponent<AdsManager>();
-  if (const GameConfig* config = engine.GetService<GameConfig>()) {
-    ads.ApplyConfig(*config);
-  } else {
-    LogError("scenes", "no configured values: the ad manager has no unit ids or links");
-  }
-  BuildAdsManagerPanels(adsObject, ads);
-
-  // Placed here so that the SDK's start-up check begins at launch.
-  scene.CreateRoot("AnalyticsManager").AddComponent<AnalyticsManager>();
-  // The promotion feed is fetched a few seconds after launch, so its manager starts here too.
-  scene.CreateRoot("CPManager").AddComponent<CPManager>();
+  BuildLongLivedManagers(engine, scene);
 
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
   MakePanel(canvas, "Background", {0.05F, 0.06F, 0.08F, 1.0F}, true);
@@ -155,6 +141,24 @@ void BuildPlaceholderMainScene(Scene& scene) {
 }
 
 }  // namespace
+
+void BuildLongLivedManagers(Engine& engine, Scene& scene) {
+  scene.CreateRoot("GameManager").AddComponent<GameManager>();
+
+  GameObject& adsObject = scene.CreateRoot("AdsManager");
+  AdsManager& ads = adsObject.AddComponent<AdsManager>();
+  if (const GameConfig* config = engine.GetService<GameConfig>()) {
+    ads.ApplyConfig(*config);
+  } else {
+    LogError("scenes", "no configured values: the ad manager has no unit ids or links");
+  }
+  BuildAdsManagerPanels(adsObject, ads);
+
+  // Placed here so that the SDK's start-up check begins at launch.
+  scene.CreateRoot("AnalyticsManager").AddComponent<AnalyticsManager>();
+  // The promotion feed is fetched a few seconds after launch, so its manager starts here too.
+  scene.CreateRoot("CPManager").AddComponent<CPManager>();
+}
 
 GameObject& BuildBBLoadingPanel(GameObject& parent) {
   GameObject& panel = MakePanel(parent, "BBLoadingPanel", kPanelColor, false);

@@ -6,10 +6,15 @@ namespace bv {
 
 class Engine;
 class GameObject;
+class Scene;
 
 /// The first scene of the game: consent, the configured GameManager, AdsManager and
 /// AnalyticsManager.
 inline constexpr const char* kConsentSceneName = "Consent";
+
+/// Places the configured long-lived managers in `scene`: GameManager, AdsManager with its
+/// notices, AnalyticsManager and CPManager (the consent scene does this at launch).
+void BuildLongLivedManagers(Engine& engine, Scene& scene);
 
 /// Registers the consent scene, "AboutAds", "WhatsNewInThisUpdate", "Loading", and a
 /// placeholder "Main" when no menu scene is registered yet (a later registration of "Main"

@@ -4,10 +4,12 @@
 #include <system_error>
 
 #include "ads/ad_network_setup.h"
+#include "ads/ads_manager.h"
 #include "analytics/ad_telemetry_binding.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
 #include "core/route_catalogue.h"
+#include "core/route_level_start.h"
 #include "platform/analytics/local_analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/generated_clips.h"
@@ -19,6 +21,7 @@
 #include "platform/system/install_system_services.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/game_play_services.h"
+#include "scenes/play_scene.h"
 #include "scenes/register_all.h"
 #include "scenes/scene_names.h"
 
@@ -90,7 +93,39 @@ GameRuntime::~GameRuntime() {
   GameManager::ResetSharedStateForNewRun();
 }
 
+bool GameRuntime::CheckRouteLevel(std::string& error) const {
+  if (!options_.routeLevel) {
+    return true;
+  }
+  const RouteCatalogue* catalogue = engine_->GetService<RouteCatalogue>();
+  const int count = catalogue != nullptr ? static_cast<int>(catalogue->levels.size()) : 0;
+  if (*options_.routeLevel < 1 || *options_.routeLevel > count) {
+    error = "--route-level " + std::to_string(*options_.routeLevel) +
+            ": the route catalogue has levels 1 to " + std::to_string(count);
+    return false;
+  }
+  return true;
+}
+
+bool GameRuntime::StartRouteLevel(int level) {
+  const RouteCatalogue* catalogue = engine_->GetService<RouteCatalogue>();
+  // The managers the start-up scenes would have placed, then the level as its card sets it.
+  if (catalogue == nullptr || !engine_->LoadSceneNow(kRouteLevelStartSceneName)) {
+    return false;
+  }
+  std::string error;
+  if (!SetRouteLevelGameState(GameManager::Instance(*engine_), *catalogue, level, error)) {
+    LogError("game", error);
+    return false;
+  }
+  AdsManager::Instance(*engine_).InitializeAdSdk(true);
+  return engine_->LoadSceneNow(kPlaySceneName);
+}
+
 bool GameRuntime::Start() {
+  if (options_.routeLevel && StartRouteLevel(*options_.routeLevel)) {
+    return true;
+  }
   if (!options_.firstScene.empty() && engine_->LoadSceneNow(options_.firstScene)) {
     return true;
   }

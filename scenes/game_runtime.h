@@ -24,6 +24,8 @@ struct GameOptions {
   bool virtualClock = false;
   /// The scene to start in; empty starts where a launch on a phone starts.
   std::string firstScene;
+  /// Starts route level N directly (1-based), with the game state of its catalogue record.
+  std::optional<int> routeLevel;
 };
 
 /// Everything one run of the game needs, wired together: the engine on its clock, the
@@ -46,9 +48,12 @@ class GameRuntime {
   /// Loads the first scene of the game, as a launch on a phone does (or the scene the
   /// options name; an unknown name is logged and the usual first scene loads).
   bool Start();
+  /// False, with the reason, when the options ask for a route level the catalogue lacks.
+  bool CheckRouteLevel(std::string& error) const;
 
  private:
   explicit GameRuntime(GameOptions options) : options_(std::move(options)) {}
+  bool StartRouteLevel(int level);
 
   GameOptions options_;
   std::unique_ptr<Clock> clock_;

@@ -32,6 +32,7 @@
 #include "route/vehicle_position.h"
 #include "route/vehicles_manager.h"
 #include "route/zoom_in_out.h"
+#include "scenes/boot_scenes.h"
 #include "scenes/route_world.h"
 #include "scenes/scene_kit.h"
 #include "vehicle/drive_indicator.h"
@@ -86,6 +87,7 @@ GameObject& Control(GameObject& parent, std::string name, std::string label, glm
   GameObject& o = MakeButton(parent, std::move(name), std::move(label), position, size, color);
   kit::Anchor(o, anchor, pivot, position);
   o.FindChild("Text")->GetComponent<Text>()->fontSize = fontSize;
+  o.GetComponent<Image>()->sprite = assets::play_sprites::kRounded;
   return o;
 }
 
@@ -130,10 +132,10 @@ void AddEntry(std::vector<HandleModesData>& list, GameObject* object,
 GameObject& ChoiceButton(GameObject& parent, std::string name, std::string caption,
                          glm::vec2 position, const std::string& icon) {
   GameObject& button =
-      MakeImage(parent, name, position, {180, 110}, kGrey, assets::play_sprites::kRounded);
+      MakeImage(parent, name, position, {130, 110}, kGrey, assets::play_sprites::kRounded);
   button.AddComponent<Button>();
   Decor(button, name + "Image", {0, 16}, {56, 56}, kWhite, icon);
-  MakeText(button, name + "Text", std::move(caption), {0, -34}, {180, 36}, 22);
+  MakeText(button, name + "Text", std::move(caption), {0, -34}, {130, 36}, 22);
   return button;
 }
 
@@ -372,15 +374,17 @@ void BuildCameraPopup(GameObject& canvas, VehicleControlHandler& controls) {
 GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandler& controls) {
   GameObject& panel = MakePanel(canvas, "PausePanel", kDim, false);
   ui.PausePanel = panel;
-  GameObject& card = Card(panel, {1040, 640});
+  // The big banner of slot 1 sits in the middle of the screen: the choices go round it.
+  GameObject& card = Card(panel, {1200, 660});
   MakeText(card, "Title", "<color=yellow>PAUSED</color>", {0, 262}, {800, 70}, 52);
 
-  MakeText(card, "ControlsCaption", "STEERING", {-330, 190}, {300, 40}, 26);
+  MakeText(card, "ControlsCaption", "STEERING", {-360, 190}, {420, 40}, 26);
   GameObject& arrows =
-      ChoiceButton(card, "ArrowsBtn", "ARROWS", {-460, 110}, assets::play_sprites::kArrowLeft);
+      ChoiceButton(card, "ArrowsBtn", "ARROWS", {-500, 110}, assets::play_sprites::kArrowLeft);
   GameObject& wheel =
-      ChoiceButton(card, "SteeringBtn", "WHEEL", {-270, 110}, assets::play_sprites::kWheel);
-  GameObject& tilt = ChoiceButton(card, "TiltBtn", "TILT", {-80, 110}, assets::play_sprites::kTilt);
+      ChoiceButton(card, "SteeringBtn", "WHEEL", {-360, 110}, assets::play_sprites::kWheel);
+  GameObject& tilt =
+      ChoiceButton(card, "TiltBtn", "TILT", {-220, 110}, assets::play_sprites::kTilt);
   WireClick(arrows, controls, "SetVehicleControl", OpArg{std::string("Arrows")});
   WireClick(wheel, controls, "SetVehicleControl", OpArg{std::string("Steering")});
   WireClick(tilt, controls, "SetVehicleControl", OpArg{std::string("Tilt")});
@@ -394,12 +398,12 @@ GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandle
   controls.TiltBtnText = tilt.FindChild("TiltBtnText");
   controls.TiltBtnImage = tilt.FindChild("TiltBtnImage");
 
-  MakeText(card, "SideCaption", "STEER ON THE", {250, 190}, {400, 40}, 26);
-  GameObject& leftSide = MakeButton(card, "LeftSideBtn", "", {160, 110}, {180, 110}, kGrey);
-  GameObject& leftText = MakeText(leftSide, "LeftSideBtnText", "LEFT", {0, 0}, {180, 110}, 30);
+  MakeText(card, "SideCaption", "STEER ON THE", {340, 190}, {400, 40}, 26);
+  GameObject& leftSide = MakeButton(card, "LeftSideBtn", "", {265, 110}, {150, 110}, kGrey);
+  GameObject& leftText = MakeText(leftSide, "LeftSideBtnText", "LEFT", {0, 0}, {150, 110}, 30);
   leftSide.FindChild("Text")->SetActive(false);
-  GameObject& rightSide = MakeButton(card, "RightSideBtn", "", {350, 110}, {180, 110}, kGrey);
-  GameObject& rightText = MakeText(rightSide, "RightSideBtnText", "RIGHT", {0, 0}, {180, 110}, 30);
+  GameObject& rightSide = MakeButton(card, "RightSideBtn", "", {425, 110}, {150, 110}, kGrey);
+  GameObject& rightText = MakeText(rightSide, "RightSideBtnText", "RIGHT", {0, 0}, {150, 110}, 30);
   rightSide.FindChild("Text")->SetActive(false);
   WireClick(leftSide, controls, "ChangeControlSide", OpArg{std::string("Left")});
   WireClick(rightSide, controls, "ChangeControlSide", OpArg{std::string("Right")});
@@ -408,9 +412,9 @@ GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandle
   controls.LeftSideBtnText = leftText;
   controls.RightSideBtnText = rightText;
 
-  MakeText(card, "DifficultyCaption", "CARGO (FROM THE NEXT START)", {0, 10}, {700, 40}, 26);
-  GameObject& easy = MakeButton(card, "EasyBtn", "EASY", {-130, -60}, {220, 90}, kGrey);
-  GameObject& hard = MakeButton(card, "HardBtn", "HARD", {130, -60}, {220, 90}, kGrey);
+  MakeText(card, "DifficultyCaption", "CARGO FROM THE NEXT START", {-360, -10}, {420, 40}, 24);
+  GameObject& easy = MakeButton(card, "EasyBtn", "EASY", {-450, -80}, {170, 96}, kGrey);
+  GameObject& hard = MakeButton(card, "HardBtn", "HARD", {-260, -80}, {170, 96}, kGrey);
   for (GameObject* b : {&easy, &hard}) {
     auto& outline = b->AddComponent<Outline>();
     outline.effectDistance = {5.0F, -5.0F};
@@ -420,12 +424,14 @@ GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandle
   WireClick(hard, ui, "SetDifficultyMode", OpArg{std::string("Hard")});
   ui.EasyModeOutline = easy;
   ui.HardModeOutline = hard;
+  MakeText(card, "DifficultyHint", "<size=22>EASY: THE CARGO STAYS PUT\nHARD: IT CAN SHIFT</size>",
+           {340, -40}, {400, 90}, 22);
 
-  GameObject& home = MakeButton(card, "HomeBtn", "HOME", {-300, -220}, {240, 100}, kLinkColor);
+  GameObject& home = MakeButton(card, "HomeBtn", "HOME", {-340, -230}, {260, 104}, kLinkColor);
   GameObject& restart =
-      MakeButton(card, "RestartBtn", "RESTART", {0, -220}, {240, 100}, kLinkColor);
+      MakeButton(card, "RestartBtn", "RESTART", {0, -230}, {260, 104}, kLinkColor);
   GameObject& resume =
-      MakeButton(card, "ResumeBtn", "RESUME", {300, -220}, {240, 100}, kButtonColor);
+      MakeButton(card, "ResumeBtn", "RESUME", {340, -230}, {260, 104}, kButtonColor);
   WireClick(home, ui, "OnHome");
   WireClick(restart, ui, "OnRestart");
   WireClick(resume, ui, "OnResume");
@@ -434,12 +440,12 @@ GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandle
 
 /// The two level-rating buttons and the rate button of a result panel.
 void RatingRow(GameObject& card, PlayUI& ui, float y) {
-  MakeText(card, "RateCaption", "DID YOU LIKE THIS LEVEL?", {-150, y}, {420, 40}, 24);
-  GameObject& like = MakeButton(card, "LikeBtn", "", {120, y}, {96, 88}, kButtonColor);
+  MakeText(card, "RateCaption", "DID YOU LIKE THIS LEVEL?", {-300, y}, {460, 40}, 26);
+  GameObject& like = MakeButton(card, "LikeBtn", "", {30, y}, {100, 92}, kButtonColor);
   Decor(like, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbUp);
-  GameObject& dislike = MakeButton(card, "DislikeBtn", "", {230, y}, {96, 88}, kDangerColor);
+  GameObject& dislike = MakeButton(card, "DislikeBtn", "", {150, y}, {100, 92}, kDangerColor);
   Decor(dislike, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbDown);
-  GameObject& rate = MakeButton(card, "RateUsBtn", "RATE US", {380, y}, {170, 88}, kLinkColor);
+  GameObject& rate = MakeButton(card, "RateUsBtn", "RATE US", {360, y}, {200, 92}, kLinkColor);
   rate.FindChild("Text")->GetComponent<Text>()->fontSize = 26;
   WireClick(like, ui, "LevelLikeOrDislikeFeedback", OpArg{std::string("like")});
   WireClick(dislike, ui, "LevelLikeOrDislikeFeedback", OpArg{std::string("dislike")});
@@ -447,33 +453,35 @@ void RatingRow(GameObject& card, PlayUI& ui, float y) {
 }
 
 void BuildResultPanels(GameObject& canvas, PlayUI& ui) {
+  // Buttons go either side of the big banner of slot 1 in the middle of the screen.
   GameObject& complete = MakePanel(canvas, "LevelCompletePanel", kDim, false);
-  GameObject& won = Card(complete, {1000, 560});
-  MakeText(won, "Title", "<color=lime>CONGRATULATIONS</color>", {0, 200}, {900, 80}, 56);
-  MakeText(won, "Body", "<size=35>CARGO DELIVERED</size>", {0, 120}, {900, 60}, 35);
-  GameObject& home = MakeButton(won, "HomeBtn", "HOME", {-300, -40}, {240, 110}, kLinkColor);
-  GameObject& restart = MakeButton(won, "RestartBtn", "REPLAY", {0, -40}, {240, 110}, kLinkColor);
+  GameObject& won = Card(complete, {1200, 640});
+  MakeText(won, "Title", "<color=lime>CONGRATULATIONS</color>", {0, 240}, {900, 80}, 56);
+  MakeText(won, "Body", "<size=35>CARGO DELIVERED</size>", {0, 170}, {900, 50}, 35);
+  GameObject& home = MakeButton(won, "HomeBtn", "HOME", {-420, 40}, {260, 104}, kLinkColor);
+  GameObject& restart =
+      MakeButton(won, "RestartBtn", "REPLAY", {-420, -80}, {260, 104}, kLinkColor);
   GameObject& next =
-      MakeButton(won, "NextLevelButton", "NEXT", {300, -40}, {240, 110}, kButtonColor);
+      MakeButton(won, "NextLevelButton", "NEXT", {420, -20}, {260, 150}, kButtonColor);
   WireClick(home, ui, "OnHome");
   WireClick(restart, ui, "OnRestart");
   WireClick(next, ui, "OnNext");
   ui.NextLevelButton = next;
-  RatingRow(won, ui, -190);
+  RatingRow(won, ui, -230);
   ui.LevelCompletePanel = complete;
 
   GameObject& over = MakePanel(canvas, "GameOverPanel", kDim, false);
-  GameObject& lost = Card(over, {1000, 560});
-  MakeText(lost, "Title", "<color=red>LEVEL FAILED</color>", {0, 200}, {900, 80}, 56);
-  MakeText(lost, "Body", "<size=35>THE TRUCK DID NOT MAKE IT</size>", {0, 120}, {900, 60}, 35);
-  GameObject& overHome = MakeButton(lost, "HomeBtn", "HOME", {-160, -40}, {260, 110}, kLinkColor);
-  GameObject& retry = MakeButton(lost, "RestartBtn", "RETRY", {160, -40}, {260, 110}, kButtonColor);
+  GameObject& lost = Card(over, {1200, 640});
+  MakeText(lost, "Title", "<color=red>LEVEL FAILED</color>", {0, 240}, {900, 80}, 56);
+  MakeText(lost, "Body", "<size=35>THE TRUCK DID NOT MAKE IT</size>", {0, 170}, {900, 50}, 35);
+  GameObject& overHome = MakeButton(lost, "HomeBtn", "HOME", {-420, -20}, {260, 104}, kLinkColor);
+  GameObject& retry = MakeButton(lost, "RestartBtn", "RETRY", {420, -20}, {260, 150}, kButtonColor);
   WireClick(overHome, ui, "OnHome");
   WireClick(retry, ui, "OnRestart");
-  RatingRow(lost, ui, -190);
+  RatingRow(lost, ui, -230);
   GameObject& training = lost.AddChild("GameOverPanelTrainingHolder");
-  training.AddComponent<RectTransform>().sizeDelta = {1000, 560};
-  MakeText(training, "Text", "<size=30>TIME IS UP</size>", {0, 60}, {900, 50}, 30);
+  training.AddComponent<RectTransform>().sizeDelta = {1200, 640};
+  MakeText(training, "Text", "<size=30>TIME IS UP</size>", {0, 135}, {900, 40}, 30);
   training.SetActive(false);
   ui.GameOverPanelTrainingHolder = training;
   ui.GameOverPanel = over;
@@ -704,6 +712,8 @@ void RegisterPlayScene(Engine& engine) {
   Engine* e = &engine;
   engine.RegisterScene(kPlaySceneName,
                        [e, shared](Scene& scene) { BuildPlayScene(*e, scene, *shared); });
+  engine.RegisterScene(kRouteLevelStartSceneName,
+                       [e](Scene& scene) { BuildLongLivedManagers(*e, scene); });
 }
 
 }  // namespace bv

@@ -228,6 +228,10 @@ void VehicleControlHandler::SetVehicleControl(const std::string& control) {
     SetColor(ArrowsBtnText, ArrowsBtnImage, row.arrows ? ActiveColor : InActiveColor);
     SetColor(SteeringBtnText, SteeringBtnImage, row.steering ? ActiveColor : InActiveColor);
     SetColor(TiltBtnText, TiltBtnImage, row.tilt ? ActiveColor : InActiveColor);
+    // Only the chosen scheme's steering controls are on screen; tilt needs neither.
+    Show(LeftArrow, row.arrows);
+    Show(RightArrow, row.arrows);
+    Show(Steering, row.steering);
   }
   if (!known) {
     LogWarning(kLog, "unknown control scheme \"" + control + "\" ignored");
