@@ -10,13 +10,14 @@ namespace {
 
 using Shape = CargoPiece::Shape;
 
-// Air brakes of a loaded truck bite at about 0.55 g; the handbrake holds the rear axles
-// on a steep grade; rolling resistance and engine braking grow with the weight.
+// Air brakes of a loaded truck bite at about 0.5 g (the drag of the game adds about 0.08 g at 60
+// km/h); the handbrake holds the rear axles on a steep grade; rolling resistance and engine braking
+// grow with the weight.
 DrivetrainTuning Drive(float mass, float torque, float maxKmh) {
   DrivetrainTuning d;
   d.peakTorque = torque;
   d.maxSpeed = maxKmh;
-  d.brakeForce = 5.4F * mass;
+  d.brakeForce = 5.0F * mass;
   d.handbrakeForce = 6.0F * mass;
   d.coastDrag = 0.28F * mass;
   return d;
@@ -106,12 +107,12 @@ RouteTruckDesign HeavyMachinery() {
 RouteTruckDesign Indian() {
   RouteTruckDesign d;
   d.name = "IndianTruck";
-  d.physics = Body(6500.0F, 2, 4.2F, {2.35F, 0.5F, 7.2F}, {2.3F, 1.9F, 2.0F}, 0.95F, 1.7F);
+  d.physics = Body(6500.0F, 2, 4.2F, {2.35F, 0.5F, 7.2F}, {2.3F, 1.9F, 2.0F}, 1.05F, 1.45F);
   d.physics.wheelRadius = 0.48F;
   d.physics.rearAxleSpacing = 0.0F;
   d.physics.track = 1.95F;
   // Small and nimble: a light diesel revving higher, five gears, more lock.
-  d.drivetrain = Drive(6500.0F, 1100.0F, 90.0F);
+  d.drivetrain = Drive(6500.0F, 950.0F, 90.0F);
   d.drivetrain.idleRpm = 800.0F;
   d.drivetrain.peakRpm = 1800.0F;
   d.drivetrain.maxRpm = 3000.0F;

@@ -43,10 +43,12 @@ struct Truck {
     registry = &InstallVehicles(engine);
     RegisterRouteTruckResources(engine);
     engine.RegisterScene("Flat", [](Scene& s) {
+      // A flat triangle mesh: wheel rays on one huge box lose precision and the tyres hop.
       GameObject& road = s.CreateRoot("Road");
       road.SetTag("Road");
-      road.local().position = {0.0F, -0.5F, 0.0F};
-      road.AddComponent<BoxCollider>().size = {3000.0F, 1.0F, 3000.0F};
+      auto& ground = road.AddComponent<MeshCollider>();
+      ground.vertices = {{-1500, 0, -1500}, {1500, 0, -1500}, {1500, 0, 1500}, {-1500, 0, 1500}};
+      ground.indices = {0, 2, 1, 0, 3, 2};
     });
     engine.LoadSceneNow("Flat");
     GameManager::CargoItemName = cargo;

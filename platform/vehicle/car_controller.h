@@ -35,8 +35,9 @@ struct DrivetrainTuning {
   float maxSpeed = 100.0F;
   float maxReverseSpeed = 15.0F;
   /// Service brake for the whole vehicle, handbrake on its handbrake wheels (N). A loaded
-  /// truck's air brakes stop it at about 0.55 g at most: about 5.4 × the mass in kg.
-  float brakeForce = 48000.0F;
+  /// truck's air brakes stop it at about 0.5 g, 0.6 g with the drag of the air and the road: about
+  /// 5 × the mass in kg.
+  float brakeForce = 45000.0F;
   float handbrakeForce = 60000.0F;
   /// Air brakes build up: seconds from a released to a full pedal (releasing is as quick).
   float brakeBuildSeconds = 0.35F;

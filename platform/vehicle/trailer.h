@@ -25,9 +25,9 @@ class Trailer : public Component, public PhysicsStepListener {
  public:
   std::vector<WheelConfig> wheels;
   SuspensionTuning suspension;
-  /// Brake force of all trailer wheels together at full pedal (N): about 0.55 g for a
+  /// Brake force of all trailer wheels together at full pedal (N): about 0.5 g for a
   /// loaded 8 t trailer.
-  float brakeForce = 43000.0F;
+  float brakeForce = 40000.0F;
   float coastDrag = 1500.0F;
 
   /// Brake pedal 0..1 for the next steps, on top of the hitched truck's own pedal.

@@ -67,6 +67,13 @@ CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& truckBui
       car.wheels.push_back(w);
     }
   }
+  // Over the middle of the axles every spring carries the same share, so each sits at the
+  // sag the mounts allow for and none bottoms out under a long bonnet.
+  float middle = 0.0F;
+  for (const WheelConfig& w : car.wheels) {
+    middle += w.position.z / static_cast<float>(car.wheels.size());
+  }
+  rb.SetCenterOfMass({0.0F, truckBuild.centerOfMassHeight, middle});
   return car;
 }
 

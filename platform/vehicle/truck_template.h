@@ -8,6 +8,11 @@ namespace bv {
 class CarController;
 class Trailer;
 
+/// Spring and damper rates for `wheels` wheels that give the body a natural bounce of
+/// `hertz` and the damping ratios asked for (compression, rebound).
+SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio = 0.35F,
+                               float reboundRatio = 0.5F);
+
 /// A heavy truck's body and running gear, without visuals. Metres, kilograms.
 struct HeavyTruckSpec {
   float mass = 9000.0F;
@@ -19,22 +24,18 @@ struct HeavyTruckSpec {
   float wheelRadius = 0.52F;
   glm::vec3 chassisSize{2.5F, 1.1F, 7.2F};
   glm::vec3 cabSize{2.5F, 2.0F, 2.2F};
-  /// Low centre of mass keeps a loaded truck on its wheels in bends.
-  float centerOfMassHeight = 0.75F;
+  /// A loaded truck's centre of mass sits about a metre up: it leans in bends and stays
+  /// on its wheels.
+  float centerOfMassHeight = 1.0F;
   /// Distance between neighbouring rear axles (metres); 0 spreads all axles evenly over
   /// the wheelbase.
   float rearAxleSpacing = 0.0F;
   /// Every axle driven (6x6), not only the rear ones.
   bool allWheelDrive = false;
   /// Suspension of the wheels; its stiffness sets the ride height the mounts allow for.
-  SuspensionTuning suspension;
+  SuspensionTuning suspension = SuspensionFor(6, 1.5F);
   float tyreGrip = 0.9F;
 };
-
-/// Spring and damper rates for `wheels` wheels that give the body a natural bounce of
-/// `hertz` and the damping ratios asked for (compression, rebound).
-SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio = 0.35F,
-                               float reboundRatio = 0.5F);
 
 /// A semi-trailer: box, rear axles and the kingpin at the front.
 struct SemiTrailerSpec {

@@ -171,4 +171,8 @@ float WheelSet::suspensionLength(int wheel) const {
              : 0.0F;
 }
 
+float WheelSet::skid(int wheel) const {
+  return wheel >= 0 && wheel < count() ? vehicle_->getWheelInfo(wheel).m_skidInfo : 1.0F;
+}
+
 }  // namespace bv

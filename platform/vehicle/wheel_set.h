@@ -38,9 +38,9 @@ struct SuspensionTuning {
   /// Damping per kilogram of chassis, compression and rebound.
   float compressionDamping = 1.6F;
   float reboundDamping = 2.2F;
-  /// How much the tyres' side forces roll the body (0 none, 1 fully): about half leans a
+  /// How much the tyres' side forces roll the body (0 none, 1 fully): about two thirds leans a
   /// loaded truck visibly in a bend while keeping it on its wheels.
-  float rollInfluence = 0.5F;
+  float rollInfluence = 0.7F;
   /// Each wheel's spring force cap as a multiple of its share of the weight (Bullet's
   /// default of 6000 N cannot carry a truck).
   float maxForceFactor = 5.0F;
@@ -77,6 +77,9 @@ class WheelSet {
   glm::quat wheelRotation(int wheel) const;
   float rotation(int wheel) const;
   float suspensionLength(int wheel) const;
+  /// How much of its grip the tyre keeps: 1 while it rolls, less while it slides (the
+  /// friction limit was reached in the last step).
+  float skid(int wheel) const;
 
  private:
   PhysicsWorld* world_ = nullptr;
