@@ -5,11 +5,13 @@
 #include <exception>
 #include <utility>
 
-#include "ads/ad_telemetry.h"
 #include "ads/ads_platform.h"
+#include "ads/ads_settings_keys.h"
 #include "ads/auto_ad.h"
 #include "ads/reward_dispatch.h"
+#include "core/ad_telemetry.h"
 #include "core/game_config.h"
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/settings/settings_store.h"
@@ -104,17 +106,17 @@ void AdsManager::Awake() {
   if (store == nullptr) {
     LogError("ads", "no settings store: play time and remove-ads state are not kept");
   } else {
-    if (!store->HasKey("IsOffline")) {
-      store->SetString("IsOffline", "No");
+    if (!store->HasKey(settings_keys::kIsOffline)) {
+      store->SetString(settings_keys::kIsOffline, "No");
     }
-    if (!store->HasKey("GameplayTime")) {
-      store->SetInt("GameplayTime", 0);
+    if (!store->HasKey(ads_keys::kGameplayTime)) {
+      store->SetInt(ads_keys::kGameplayTime, 0);
     }
-    if (store->GetString("IsOffline") == "No") {
+    if (store->GetString(settings_keys::kIsOffline) == "No") {
       counterStarted_ = true;
       StartSequence("OfflineCountdownCo", OfflineCountdownCo());
     }
-    store->SetString("IsAdRemoved", "No");
+    store->SetString(ads_keys::kIsAdRemoved, "No");
   }
   IsAdRemoved = GetRemoveAdsStatus();
   AdsKeepScreenAwake(engine());
@@ -641,14 +643,14 @@ void AdsManager::DestroyBanner(int BannerIndex) {
 
 void AdsManager::RemoveAdsFromGame() {
   if (SettingsStore* store = engine().GetService<SettingsStore>()) {
-    store->SetString("IsAdRemoved", "Yes");
+    store->SetString(ads_keys::kIsAdRemoved, "Yes");
   }
   IsAdRemoved = true;
 }
 
 void AdsManager::ResetRemoveAds() {
   if (SettingsStore* store = engine().GetService<SettingsStore>()) {
-    store->SetString("IsAdRemoved", "No");
+    store->SetString(ads_keys::kIsAdRemoved, "No");
   }
   IsAdRemoved = false;
 }
@@ -658,21 +660,21 @@ bool AdsManager::GetRemoveAdsStatus() const {
   if (store == nullptr) {
     return IsAdRemoved;
   }
-  return store->GetString("IsAdRemoved") != "No";
+  return store->GetString(ads_keys::kIsAdRemoved) != "No";
 }
 
 bool AdsManager::GameOfflineStatus() const {
   SettingsStore* store = engine().GetService<SettingsStore>();
-  return store != nullptr && store->GetString("IsOffline") != "No";
+  return store != nullptr && store->GetString(settings_keys::kIsOffline) != "No";
 }
 
 Task AdsManager::OfflineCountdownCo() {
   SettingsStore* store = engine().GetService<SettingsStore>();
-  currentgameplaytime = store != nullptr ? store->GetInt("GameplayTime", 0) : 0;
+  currentgameplaytime = store != nullptr ? store->GetInt(ads_keys::kGameplayTime, 0) : 0;
   while (true) {
     if (currentgameplaytime >= kOfflinePlaySeconds) {
       if (store != nullptr) {
-        store->SetString("IsOffline", "Yes");
+        store->SetString(settings_keys::kIsOffline, "Yes");
       }
       if (AdTelemetry* t = engine().GetService<AdTelemetry>()) {
         t->GameplayTimeAchievement();
@@ -693,10 +695,10 @@ void AdsManager::SaveGameplayTime() {
     return;
   }
   SettingsStore* store = engine().GetService<SettingsStore>();
-  if (store == nullptr || store->GetString("IsOffline") != "No") {
+  if (store == nullptr || store->GetString(settings_keys::kIsOffline) != "No") {
     return;
   }
-  store->SetInt("GameplayTime", currentgameplaytime);
+  store->SetInt(ads_keys::kGameplayTime, currentgameplaytime);
   secondsSinceSave_ = 0;
 }
 

@@ -1,6 +1,6 @@
 #include "promo/cp_manager.h"
 
-#include "ads/ads_manager.h"
+#include "core/ads_service.h"
 #include "core/game_config.h"
 #include "platform/engine/log.h"
 #include "platform/net/content_address.h"
@@ -50,7 +50,7 @@ void CPManager::OnDestroy() {
 }
 
 void CPManager::AutoInitializeCrossPromotion() {
-  if (AdsManager::Instance(engine()).GetRemoveAdsStatus()) {
+  if (AdsServiceOf(engine()).GetRemoveAdsStatus()) {
     return;
   }
   CpAdsXml.reset();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ads/ad_network_setup.h"
+#include "ads/ads_service_binding.h"
 #include "analytics/ad_telemetry_binding.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
@@ -77,6 +78,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   InstallLocalAnalytics(engine, options.dataDir);
   InstallAnalyticsAdTelemetry(engine);
   InstallSimulatedAdNetwork(engine, *config);
+  InstallAdsManagerService(engine);
 
   RegisterGame(engine);
   return runtime;
