@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "ads/ads_config_keys.h"
 #include "ads/ads_platform.h"
 #include "ads/ads_settings_keys.h"
 #include "ads/auto_ad.h"
@@ -48,16 +49,17 @@ AdsManager& AdsManager::Instance(Engine& engine) {
 }
 
 void AdsManager::ApplyConfig(const GameConfig& config) {
-  InterstitialAdId = config.GetString("InterstitialAdId");
-  InterstitialSpecialAdId = config.GetString("InterstitialSpecialAdId");
-  RewardedAdId = config.GetString("RewardedAdId");
-  RewardedSpecialAdId = config.GetString("RewardedSpecialAdId");
-  RewardedInterstitialAdId = config.GetString("RewardedInterstitialAdId");
-  RewardedInterstitialSpecialAdId = config.GetString("RewardedInterstitialSpecialAdId");
+  InterstitialAdId = config.GetString(ads_config_keys::kInterstitialAdId);
+  InterstitialSpecialAdId = config.GetString(ads_config_keys::kInterstitialSpecialAdId);
+  RewardedAdId = config.GetString(ads_config_keys::kRewardedAdId);
+  RewardedSpecialAdId = config.GetString(ads_config_keys::kRewardedSpecialAdId);
+  RewardedInterstitialAdId = config.GetString(ads_config_keys::kRewardedInterstitialAdId);
+  RewardedInterstitialSpecialAdId =
+      config.GetString(ads_config_keys::kRewardedInterstitialSpecialAdId);
   PrivacyPolicyLink = config.GetString("PrivacyPolicyAddress");
 
   bannerAd.clear();
-  const nlohmann::json& slots = config.Get("BannerAds");
+  const nlohmann::json& slots = config.Get(ads_config_keys::kBannerAds);
   if (slots.is_null()) {
     return;
   }
@@ -71,16 +73,20 @@ void AdsManager::ApplyConfig(const GameConfig& config) {
     if (!slot.is_object()) {
       LogError("ads", "banner slot " + std::to_string(i) + " is not an object; left empty");
     } else {
-      if (slot.contains("BannerAdId") && slot["BannerAdId"].is_string()) {
-        banner.BannerAdId = slot["BannerAdId"].get<std::string>();
+      if (slot.contains(ads_config_keys::kBannerAdId) &&
+          slot[ads_config_keys::kBannerAdId].is_string()) {
+        banner.BannerAdId = slot[ads_config_keys::kBannerAdId].get<std::string>();
       }
-      if (slot.contains("Banner_Position") && slot["Banner_Position"].is_string() &&
-          !ParseBannerPosition(slot["Banner_Position"].get<std::string>(),
+      if (slot.contains(ads_config_keys::kBannerPosition) &&
+          slot[ads_config_keys::kBannerPosition].is_string() &&
+          !ParseBannerPosition(slot[ads_config_keys::kBannerPosition].get<std::string>(),
                                banner.Banner_Position)) {
         LogWarning("ads", "banner slot " + std::to_string(i) + ": unknown position, BottomCentre");
       }
-      if (slot.contains("BannerSize") && slot["BannerSize"].is_string() &&
-          !ParseBannerSize(slot["BannerSize"].get<std::string>(), banner.BannerSize)) {
+      if (slot.contains(ads_config_keys::kBannerSize) &&
+          slot[ads_config_keys::kBannerSize].is_string() &&
+          !ParseBannerSize(slot[ads_config_keys::kBannerSize].get<std::string>(),
+                           banner.BannerSize)) {
         LogWarning("ads", "banner slot " + std::to_string(i) + ": unknown size, standard");
       }
     }
