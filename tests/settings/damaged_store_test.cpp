@@ -106,6 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
                                             nullptr, nullptr, nullptr);
                                sqlite3_close(db);
                              }},
+                      // Its header forbids writing: every later start would fail to save.
+                      Damage{"ReadOnlyMarkInTheHeader",
+                             [](const fs::path& file) {
+                               WriteRealStore(file);
+                               std::string bytes = ReadBytes(file);
+                               bytes[18] = '\x03';
+                               WriteBytes(file, bytes);
+                             }},
+                      // Two neighbouring keys swapped in place: only the full check sees it.
+                      Damage{"RowsOutOfKeyOrder",
+                             [](const fs::path& file) {
+                               WriteRealStore(file);
+                               std::string bytes = ReadBytes(file);
+                               const std::string first = "IsFlag100Unlocked";
+                               const std::string second = "IsFlag101Unlocked";
+                               int swapped = 0;
+                               for (std::size_t at = 0;
+                                    (at = bytes.find("IsFlag10", at)) != std::string::npos; ++at) {
+                                 const std::string key = bytes.substr(at, first.size());
+                                 if (key == first || key == second) {
+                                   bytes.replace(at, first.size(), key == first ? second : first);
+                                   ++swapped;
+                                 }
+                               }
+                               ASSERT_GE(swapped, 2);
+                               WriteBytes(file, bytes);
+                               ASSERT_EQ(QuickCheck(file), "ok") << "quick_check misses this";
+                             }},
                       Damage{"DirectoryInTheWay",
                              [](const fs::path& file) {
                                fs::create_directories(file / "inside");
@@ -141,6 +169,7 @@ TEST(DamagedStoreCompanionsTest, StaleJournalOfAGarbageFileNeverMeetsTheFreshSto
   ASSERT_NE(store, nullptr);
   ASSERT_FALSE(store->movedAsidePath().empty());
   ASSERT_TRUE(store->SetString("Sound", "Off"));
+  ASSERT_TRUE(store->Flush());
   EXPECT_NE(ReadBytes(folder / "settings.db-wal"), "old wal");
   EXPECT_NE(ReadBytes(folder / "settings.db-shm"), "old shm");
   store.reset();
