@@ -133,8 +133,10 @@ bool LoadValues(sqlite3* db, const std::string& fileName, SettingValues& values,
       continue;
     }
     // Only a hand-edited file gets here; the other keys are still good.
-    LogWarning("settings", "store file " + fileName + ": value of \"" + key +
-                               "\" is not a 32-bit integer or string; the key reads as absent");
+    std::string message = "store file " + fileName;
+    message += ": value of \"" + key;
+    message += "\" is not a 32-bit integer or string; the key reads as absent";
+    LogWarning("settings", message);
   }
   if (result != SQLITE_DONE) {
     failure = LastFailure(db, "reading the stored values");

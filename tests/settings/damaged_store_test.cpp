@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteRealStore(file);
                                std::string bytes = ReadBytes(file);
                                ASSERT_GT(bytes.size(), 3 * 4096U);
-                               for (std::size_t i = 4096; i < 3 * 4096; ++i) {
+                               for (std::size_t i = 4096; i < 3 * std::size_t{4096}; ++i) {
                                  bytes[i] = static_cast<char>(i % 13);
                                }
                                WriteBytes(file, bytes);

@@ -93,6 +93,8 @@ TEST(SettingsDurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
     acknowledged = counter;
   }
   EXPECT_GE(roundsWithWrites, kRounds / 2);
+  RecordProperty("kills", kRounds);
+  RecordProperty("acknowledged_writes", acknowledged);
   EXPECT_EQ(data.Entries(), (std::set<std::string>{"settings.db"}))
       << "nothing may be moved aside, and a clean close leaves no journal";
 }
@@ -107,8 +109,9 @@ TEST(SettingsDurabilityTest, WriteThatRunsOutOfSpaceFailsAndKeepsEverythingStore
     ASSERT_TRUE(store->SetInt("LevelCompleted", 6));
   }
   const fs::path writerLog = logs / "writer.log";
-  WriterProcess writer({"fill", file.string(), std::to_string(fs::file_size(file) + 48 * 1024)},
-                       writerLog);
+  WriterProcess writer(
+      {"fill", file.string(), std::to_string(fs::file_size(file) + 48 * std::uintmax_t{1024})},
+      writerLog);
   ASSERT_TRUE(writer.started());
   writer.ReadToEnd();
   const int status = writer.Wait();

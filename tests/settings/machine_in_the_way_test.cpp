@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Situation{"TooFewFileHandles", Nothing,
                   [](const fs::path&) -> std::vector<std::string> {
-                    return {"--max-open-files", "5"};
+                    // Room for the main file and one companion, not both.
+                    return {"--spare-file-handles", "2"};
                   },
                   Nothing},
         Situation{

@@ -9,7 +9,7 @@
 //   settings_writer fill <file> <bytes> caps the process's file size at <bytes> and writes
 //                                       "Fill<i>" strings, each flushed, until one fails;
 //                                       prints "ack <i>" per write, then "failed <i>"
-//   settings_writer probe <file> [--as-nobody] [--max-open-files <n>]
+//   settings_writer probe <file> [--as-nobody] [--spare-file-handles <n>]
 //                   [--read-only-mount <folder>] [--file-size-cap <bytes>]
 //                                       opens the store in that situation and prints
 //                                       "can_save 0|1", "<key> <value>|absent" for the
@@ -121,15 +121,15 @@ void SayValue(const bv::SqliteSettingsStore& store, const std::string& key, bool
 }
 
 int Probe(const char* file, int argc, char** argv) {
-  long maxOpenFiles = 0;
+  long spareFileHandles = -1;
   bool asNobody = false;
   for (int i = 3; i < argc; ++i) {
     const std::string_view option = argv[i];
     const bool hasValue = i + 1 < argc;
     if (option == "--as-nobody") {
       asNobody = true;
-    } else if (option == "--max-open-files" && hasValue) {
-      maxOpenFiles = std::atol(argv[++i]);
+    } else if (option == "--spare-file-handles" && hasValue) {
+      spareFileHandles = std::atol(argv[++i]);
     } else if (option == "--read-only-mount" && hasValue) {
       MountReadOnly(argv[++i]);
     } else if (option == "--file-size-cap" && hasValue) {
@@ -143,8 +143,13 @@ int Probe(const char* file, int argc, char** argv) {
   if (asNobody) {
     BecomeNobody();
   }
-  if (maxOpenFiles > 0) {
-    const rlimit limit{static_cast<rlim_t>(maxOpenFiles), static_cast<rlim_t>(maxOpenFiles)};
+  if (spareFileHandles >= 0) {
+    // Counted from the lowest free descriptor: with standard input, output and error open
+    // and two to spare this is "ulimit -n 5", also under sanitizers that hold one of their own.
+    const int lowestFree = dup(STDERR_FILENO);
+    close(lowestFree);
+    const auto handles = static_cast<rlim_t>(lowestFree + spareFileHandles);
+    const rlimit limit{handles, handles};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
       CannotMake("open file limit");
     }
