@@ -52,12 +52,24 @@ OpenedStoreFile Failed(const SqliteFailure& failure) {
   return Failed(StateOf(failure.code), failure.message);
 }
 
-// Whether this process may write the file and create its companions next to it; checked
-// with the effective ids, as the open itself is.
-bool FileAndFolderWritable(const fs::path& file) {
+// Whether this process may write the file, the companions it already has, and create new
+// ones next to it; checked with the effective ids, as the open itself is. A companion that
+// cannot be written (left by another user's run) makes SQLite refuse writes just as a file
+// of its own would.
+bool FileAndCompanionsWritable(const fs::path& file) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
-         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 ||
+      faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string companion = file.string() + suffix;
+    if (access(companion.c_str(), F_OK) == 0 &&
+        faccessat(AT_FDCWD, companion.c_str(), W_OK, AT_EACCESS) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -239,19 +251,23 @@ OpenedStoreFile OpenStoreForWriting(const fs::path& file, int busyTimeoutMs) {
   // SQLite opens a file read-only when the system refuses writing (the machine's fault) or
   // when the file's own header forbids it (the file's fault).
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return FileAndFolderWritable(file)
+    return FileAndCompanionsWritable(file)
                ? Failed(StoreFileState::kDamaged,
-                        "its header makes it read-only although the file and its folder are "
-                        "writable")
-               : Failed(StoreFileState::kUnavailable, "the file or its folder is not writable");
+                        "its header makes it read-only although the file, its companions and "
+                        "its folder are writable")
+               : Failed(StoreFileState::kUnavailable,
+                        "the file, a companion or the folder is not writable");
   }
   // Nothing is written yet: a write lock taken and let go shows whether SQLite will write.
   if (!ExecFixedSql(db.get(), "BEGIN IMMEDIATE;", failure)) {
-    const bool refused = (failure.code & 0xFF) == SQLITE_READONLY;
-    if (refused && FileAndFolderWritable(file)) {
-      return Failed(StoreFileState::kDamaged,
-                    "SQLite refuses to write it although the file and its folder are writable (" +
-                        failure.message + ")");
+    // The plain code only: its extended forms name a lock, a recovery or a folder, the
+    // machine's side.
+    if (failure.code == SQLITE_READONLY && FileAndCompanionsWritable(file)) {
+      return Failed(
+          StoreFileState::kDamaged,
+          "SQLite refuses to write it although the file, its companions and its folder are "
+          "writable (" +
+              failure.message + ")");
     }
     return Failed(failure);
   }

@@ -172,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::remove(file.string() + "-shm");
                     GiveBackToRoot(folder, file);
                   }},
+        // The same, readable by everyone: SQLite then reads but cannot lock for writing.
+        Situation{"CompanionsOfAnotherUserReadableByAll",
+                  [](const fs::path& folder, const fs::path& file) {
+                    WriteBytes(file.string() + "-wal", "");
+                    WriteBytes(file.string() + "-shm", std::string(32768, '\0'));
+                    Own(file.string() + "-wal", kRoot, 0644);
+                    Own(file.string() + "-shm", kRoot, 0644);
+                    Own(folder, kNobody, 0755);
+                    Own(file, kNobody, 0644);
+                  },
+                  AsNobody,
+                  [](const fs::path& folder, const fs::path& file) {
+                    fs::remove(file.string() + "-wal");
+                    fs::remove(file.string() + "-shm");
+                    GiveBackToRoot(folder, file);
+                  }},
         Situation{"TooFewFileHandles", Nothing,
                   [](const fs::path&) -> std::vector<std::string> {
                     // Room for the main file and one companion, not both.
