@@ -3,12 +3,11 @@
 #include <climits>
 #include <utility>
 
+#include "platform/settings/settings_schema.h"
+
 namespace bv {
 
 namespace {
-
-constexpr int kKindInt = 1;
-constexpr int kKindString = 2;
 
 bool BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -25,11 +24,11 @@ bool BindValue(sqlite3_stmt* statement, std::string_view key, const SettingValue
     return false;
   }
   if (const int* number = std::get_if<int>(&value)) {
-    return sqlite3_bind_int(statement, 2, kKindInt) == SQLITE_OK &&
+    return sqlite3_bind_int(statement, 2, kSettingKindInt) == SQLITE_OK &&
            sqlite3_bind_int(statement, 3, *number) == SQLITE_OK &&
            sqlite3_bind_null(statement, 4) == SQLITE_OK;
   }
-  return sqlite3_bind_int(statement, 2, kKindString) == SQLITE_OK &&
+  return sqlite3_bind_int(statement, 2, kSettingKindString) == SQLITE_OK &&
          sqlite3_bind_null(statement, 3) == SQLITE_OK &&
          BindText(statement, 4, std::get<std::string>(value));
 }

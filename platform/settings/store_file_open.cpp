@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKindInt = 1;
-constexpr int kKindString = 2;
-
 constexpr const char* kUpsertSql =
     "INSERT INTO settings (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value,"
@@ -135,12 +132,12 @@ bool LoadValues(sqlite3* db, const std::string& fileName, SettingValues& values,
     sqlite3_stmt* row = statement.get();
     const std::string key = ColumnText(row, 0);
     const int kind = sqlite3_column_int(row, 1);
-    if (kind == kKindString) {
+    if (kind == kSettingKindString) {
       values.Put(key, ColumnText(row, 3));
       continue;
     }
     const sqlite3_int64 number = sqlite3_column_int64(row, 2);
-    if (kind == kKindInt && number >= INT_MIN && number <= INT_MAX) {
+    if (kind == kSettingKindInt && number >= INT_MIN && number <= INT_MAX) {
       values.Put(key, static_cast<int>(number));
       continue;
     }
