@@ -35,6 +35,10 @@ struct Damage {
   std::function<void(const fs::path& file)> make;
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
+
 class DamagedStoreTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreStarts) {
