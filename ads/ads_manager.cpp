@@ -5,11 +5,14 @@
 #include <exception>
 #include <utility>
 
-#include "ads/ad_telemetry.h"
+#include "ads/ads_config_keys.h"
 #include "ads/ads_platform.h"
+#include "ads/ads_settings_keys.h"
 #include "ads/auto_ad.h"
 #include "ads/reward_dispatch.h"
+#include "core/ad_telemetry.h"
 #include "core/game_config.h"
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/engine/operations.h"
 #include "platform/settings/settings_store.h"
@@ -46,16 +49,17 @@ AdsManager& AdsManager::Instance(Engine& engine) {
 }
 
 void AdsManager::ApplyConfig(const GameConfig& config) {
-  InterstitialAdId = config.GetString("InterstitialAdId");
-  InterstitialSpecialAdId = config.GetString("InterstitialSpecialAdId");
-  RewardedAdId = config.GetString("RewardedAdId");
-  RewardedSpecialAdId = config.GetString("RewardedSpecialAdId");
-  RewardedInterstitialAdId = config.GetString("RewardedInterstitialAdId");
-  RewardedInterstitialSpecialAdId = config.GetString("RewardedInterstitialSpecialAdId");
+  InterstitialAdId = config.GetString(ads_config_keys::kInterstitialAdId);
+  InterstitialSpecialAdId = config.GetString(ads_config_keys::kInterstitialSpecialAdId);
+  RewardedAdId = config.GetString(ads_config_keys::kRewardedAdId);
+  RewardedSpecialAdId = config.GetString(ads_config_keys::kRewardedSpecialAdId);
+  RewardedInterstitialAdId = config.GetString(ads_config_keys::kRewardedInterstitialAdId);
+  RewardedInterstitialSpecialAdId =
+      config.GetString(ads_config_keys::kRewardedInterstitialSpecialAdId);
   PrivacyPolicyLink = config.GetString("PrivacyPolicyAddress");
 
   bannerAd.clear();
-  const nlohmann::json& slots = config.Get("BannerAds");
+  const nlohmann::json& slots = config.Get(ads_config_keys::kBannerAds);
   if (slots.is_null()) {
     return;
   }
@@ -69,16 +73,20 @@ void AdsManager::ApplyConfig(const GameConfig& config) {
     if (!slot.is_object()) {
       LogError("ads", "banner slot " + std::to_string(i) + " is not an object; left empty");
     } else {
-      if (slot.contains("BannerAdId") && slot["BannerAdId"].is_string()) {
-        banner.BannerAdId = slot["BannerAdId"].get<std::string>();
+      if (slot.contains(ads_config_keys::kBannerAdId) &&
+          slot[ads_config_keys::kBannerAdId].is_string()) {
+        banner.BannerAdId = slot[ads_config_keys::kBannerAdId].get<std::string>();
       }
-      if (slot.contains("Banner_Position") && slot["Banner_Position"].is_string() &&
-          !ParseBannerPosition(slot["Banner_Position"].get<std::string>(),
+      if (slot.contains(ads_config_keys::kBannerPosition) &&
+          slot[ads_config_keys::kBannerPosition].is_string() &&
+          !ParseBannerPosition(slot[ads_config_keys::kBannerPosition].get<std::string>(),
                                banner.Banner_Position)) {
         LogWarning("ads", "banner slot " + std::to_string(i) + ": unknown position, BottomCentre");
       }
-      if (slot.contains("BannerSize") && slot["BannerSize"].is_string() &&
-          !ParseBannerSize(slot["BannerSize"].get<std::string>(), banner.BannerSize)) {
+      if (slot.contains(ads_config_keys::kBannerSize) &&
+          slot[ads_config_keys::kBannerSize].is_string() &&
+          !ParseBannerSize(slot[ads_config_keys::kBannerSize].get<std::string>(),
+                           banner.BannerSize)) {
         LogWarning("ads", "banner slot " + std::to_string(i) + ": unknown size, standard");
       }
     }
@@ -104,17 +112,17 @@ void AdsManager::Awake() {
   if (store == nullptr) {
     LogError("ads", "no settings store: play time and remove-ads state are not kept");
   } else {
-    if (!store->HasKey("IsOffline")) {
-      store->SetString("IsOffline", "No");
+    if (!store->HasKey(settings_keys::kIsOffline)) {
+      store->SetString(settings_keys::kIsOffline, "No");
     }
-    if (!store->HasKey("GameplayTime")) {
-      store->SetInt("GameplayTime", 0);
+    if (!store->HasKey(ads_keys::kGameplayTime)) {
+      store->SetInt(ads_keys::kGameplayTime, 0);
     }
-    if (store->GetString("IsOffline") == "No") {
+    if (store->GetString(settings_keys::kIsOffline) == "No") {
       counterStarted_ = true;
       StartSequence("OfflineCountdownCo", OfflineCountdownCo());
     }
-    store->SetString("IsAdRemoved", "No");
+    store->SetString(ads_keys::kIsAdRemoved, "No");
   }
   IsAdRemoved = GetRemoveAdsStatus();
   AdsKeepScreenAwake(engine());
@@ -651,14 +659,14 @@ void AdsManager::DestroyBanner(int BannerIndex) {
 
 void AdsManager::RemoveAdsFromGame() {
   if (SettingsStore* store = engine().GetService<SettingsStore>()) {
-    store->SetString("IsAdRemoved", "Yes");
+    store->SetString(ads_keys::kIsAdRemoved, "Yes");
   }
   IsAdRemoved = true;
 }
 
 void AdsManager::ResetRemoveAds() {
   if (SettingsStore* store = engine().GetService<SettingsStore>()) {
-    store->SetString("IsAdRemoved", "No");
+    store->SetString(ads_keys::kIsAdRemoved, "No");
   }
   IsAdRemoved = false;
 }
@@ -668,21 +676,21 @@ bool AdsManager::GetRemoveAdsStatus() const {
   if (store == nullptr) {
     return IsAdRemoved;
   }
-  return store->GetString("IsAdRemoved") != "No";
+  return store->GetString(ads_keys::kIsAdRemoved) != "No";
 }
 
 bool AdsManager::GameOfflineStatus() const {
   SettingsStore* store = engine().GetService<SettingsStore>();
-  return store != nullptr && store->GetString("IsOffline") != "No";
+  return store != nullptr && store->GetString(settings_keys::kIsOffline) != "No";
 }
 
 Task AdsManager::OfflineCountdownCo() {
   SettingsStore* store = engine().GetService<SettingsStore>();
-  currentgameplaytime = store != nullptr ? store->GetInt("GameplayTime", 0) : 0;
+  currentgameplaytime = store != nullptr ? store->GetInt(ads_keys::kGameplayTime, 0) : 0;
   while (true) {
     if (currentgameplaytime >= kOfflinePlaySeconds) {
       if (store != nullptr) {
-        store->SetString("IsOffline", "Yes");
+        store->SetString(settings_keys::kIsOffline, "Yes");
       }
       if (AdTelemetry* t = engine().GetService<AdTelemetry>()) {
         t->GameplayTimeAchievement();
@@ -703,10 +711,10 @@ void AdsManager::SaveGameplayTime() {
     return;
   }
   SettingsStore* store = engine().GetService<SettingsStore>();
-  if (store == nullptr || store->GetString("IsOffline") != "No") {
+  if (store == nullptr || store->GetString(settings_keys::kIsOffline) != "No") {
     return;
   }
-  store->SetInt("GameplayTime", currentgameplaytime);
+  store->SetInt(ads_keys::kGameplayTime, currentgameplaytime);
   secondsSinceSave_ = 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ads/ad_telemetry.h"
 #include "analytics/analytics_manager.h"
+#include "core/ad_telemetry.h"
 #include "platform/engine/engine.h"
 
 namespace bv {

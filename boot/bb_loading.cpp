@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/ads_manager.h"
+#include "core/ads_service.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -53,7 +53,7 @@ Task BBLoading::StartCo() {
       }
     });
   }
-  AdsManager& ads = AdsManager::Instance(engine());
+  AdsService& ads = AdsServiceOf(engine());
   ads.ShowBanner(1);
   ads.ShowBanner(2);
   if (play != nullptr) {
@@ -77,7 +77,7 @@ Task BBLoading::StartCo() {
 }
 
 void BBLoading::HideBigBanner() {
-  AdsManager& ads = AdsManager::Instance(engine());
+  AdsService& ads = AdsServiceOf(engine());
   ads.HideBanner(1);
   ads.HideBanner(2);
 }

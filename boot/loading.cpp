@@ -1,7 +1,7 @@
 #include "boot/loading.h"
 
-#include "ads/ads_manager.h"
 #include "boot/startup_keys.h"
+#include "core/ads_service.h"
 #include "core/game_manager.h"
 
 namespace bv {
@@ -18,9 +18,9 @@ Task Loading::LoadMain() {
     co_return;
   }
   co_await WaitSeconds(4.0);
-  AdsManager::Instance(engine()).ShowInterstitial(false);
+  AdsServiceOf(engine()).ShowInterstitial(false);
   Engine* eng = &engine();
-  co_await WaitUntil([eng] { return AdsManager::Instance(*eng).MoveOnAfterAd(); });
+  co_await WaitUntil([eng] { return AdsServiceOf(*eng).MoveOnAfterAd(); });
   co_await WaitSeconds(1.0);
   engine().LoadScene(startup_scenes::kMain);
 }

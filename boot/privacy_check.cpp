@@ -1,8 +1,9 @@
 #include "boot/privacy_check.h"
 
-#include "ads/ads_manager.h"
 #include "boot/network.h"
 #include "boot/startup_keys.h"
+#include "core/ads_service.h"
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/settings/settings_store.h"
 
@@ -34,15 +35,14 @@ Task PrivacyCheck::StartCo() {
     }
   }
   co_await WaitRealSeconds(1.0);
-  if (store->GetString(startup_keys::kIsOffline, "No") == "Yes") {
+  if (store->GetString(settings_keys::kIsOffline, "No") == "Yes") {
     CheckForInternet = false;
   }
   if (CheckForInternet && !IsNetworkReachable(engine())) {
-    AdsManager& ads = AdsManager::Instance(engine());
-    SetActiveIfSet(ads.NoInternetPopup, true);
+    AdsServiceOf(engine()).SetNoInternetPopupActive(true);
     Engine* eng = &engine();
     co_await WaitUntil([eng] { return IsNetworkReachable(*eng); });
-    SetActiveIfSet(AdsManager::Instance(engine()).NoInternetPopup, false);
+    AdsServiceOf(engine()).SetNoInternetPopupActive(false);
   }
   StartGame();
 }
@@ -64,13 +64,13 @@ void PrivacyCheck::AcceptPrivacyAndProceed() {
 }
 
 void PrivacyCheck::ShowPrivacyPolicy() {
-  AdsManager::Instance(engine()).ShowPrivacyPolicy();
+  AdsServiceOf(engine()).ShowPrivacyPolicy();
 }
 
 Task PrivacyCheck::LoadNextSceneCo() {
   SetActiveIfSet(PrivacyPanel, false);
   SetActiveIfSet(LoadingPanel, true);
-  AdsManager::Instance(engine()).InitializeAdSdk(true);
+  AdsServiceOf(engine()).InitializeAdSdk(true);
   co_await WaitRealSeconds(TimeToLoadNextScene);
   SettingsStore* store = engine().GetService<SettingsStore>();
   if (store == nullptr) {

@@ -1,6 +1,6 @@
 #include "boot/privacy_handler.h"
 
-#include "ads/ads_manager.h"
+#include "core/ads_service.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 // The one action every policy button runs.
 void OpenPrivacyPolicy(Engine& engine) {
-  AdsManager::Instance(engine).ShowPrivacyPolicy();
+  AdsServiceOf(engine).ShowPrivacyPolicy();
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 namespace bv::startup_keys {
 
-// Settings keys of the start-up flow ("Yes" / "No" flags).
+// Settings keys of the start-up flow ("Yes" / "No" flags); "IsOffline", which the ad manager
+// writes, is in core/settings_keys.h.
 inline constexpr const char* kIsPrivacyAccepted = "IsPrivacyAccepted";
 inline constexpr const char* kAboutAdvRead = "AboutAdvRead";
 inline constexpr const char* kWhatsNewRead = "WhatsNewInThisUpdateRead56";
-inline constexpr const char* kIsOffline = "IsOffline";
 
 }  // namespace bv::startup_keys
 

@@ -1,7 +1,7 @@
 #include "boot/whats_new.h"
 
-#include "ads/ads_manager.h"
 #include "boot/startup_keys.h"
+#include "core/ads_service.h"
 
 namespace bv {
 
@@ -27,10 +27,9 @@ void WhatsNew::LoadNextScene() {
 
 Task WhatsNew::LoadNextScene_Co() {
   co_await WaitSeconds(1.0);
-  AdsManager& ads = AdsManager::Instance(engine());
-  ads.ShowInterstitial(true);
+  AdsServiceOf(engine()).ShowInterstitial(true);
   Engine* eng = &engine();
-  co_await WaitUntil([eng] { return AdsManager::Instance(*eng).MoveOnAfterAd(); });
+  co_await WaitUntil([eng] { return AdsServiceOf(*eng).MoveOnAfterAd(); });
   co_await WaitSeconds(1.0);
   engine().LoadScene(startup_scenes::kLoading);
 }

@@ -1,6 +1,7 @@
 #include "promo/cp_manager.h"
 
-#include "ads/ads_manager.h"
+#include "core/ads_service.h"
+#include "core/config_keys.h"
 #include "core/game_config.h"
 #include "platform/engine/log.h"
 #include "platform/net/content_address.h"
@@ -50,7 +51,7 @@ void CPManager::OnDestroy() {
 }
 
 void CPManager::AutoInitializeCrossPromotion() {
-  if (AdsManager::Instance(engine()).GetRemoveAdsStatus()) {
+  if (AdsServiceOf(engine()).GetRemoveAdsStatus()) {
     return;
   }
   CpAdsXml.reset();
@@ -103,7 +104,7 @@ std::string CPManager::OwnApplicationId() const {
     return system->ApplicationId();
   }
   const GameConfig* config = engine().GetService<GameConfig>();
-  return config ? config->GetString("ApplicationId") : std::string();
+  return config ? config->GetString(config_keys::kApplicationId) : std::string();
 }
 
 pugi::xml_node CPManager::Section(std::string_view name) const {

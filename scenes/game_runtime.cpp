@@ -5,7 +5,9 @@
 
 #include "ads/ad_network_setup.h"
 #include "ads/ads_manager.h"
+#include "ads/ads_service_binding.h"
 #include "analytics/ad_telemetry_binding.h"
+#include "core/config_keys.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
 #include "core/route_catalogue.h"
@@ -75,12 +77,13 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   RegisterGeneratedClips(InstallAudioSystem(engine));
   InstallPhysics(engine);
   InstallVehicles(engine);
-  InstallSystemServices(engine, SystemConfig{config->GetString("ApplicationId")},
+  InstallSystemServices(engine, SystemConfig{config->GetString(config_keys::kApplicationId)},
                         /*headless=*/options.virtualClock);
   InstallNetServices(engine, options.contentDir);
   InstallLocalAnalytics(engine, options.dataDir);
   InstallAnalyticsAdTelemetry(engine);
   InstallSimulatedAdNetwork(engine, *config);
+  InstallAdsManagerService(engine);
   InstallPlayServices(engine);
 
   RegisterGame(engine);

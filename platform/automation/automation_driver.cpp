@@ -337,6 +337,8 @@ void AutomationDriver::AddCoreCommands() {
     } else {
       return CommandReply::Fail("type must be \"int\" with an integer or \"string\" with a string");
     }
+    // The reply promises durability: a write acknowledged here survives a kill.
+    stored = stored && store->Flush();
     return stored ? CommandReply::Ok() : CommandReply::Fail("the store refused the write");
   });
 }

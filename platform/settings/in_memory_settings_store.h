@@ -9,7 +9,9 @@
 namespace bv {
 
 /// A settings store that lives only as long as the object: for unit tests and for runs
-/// that must not touch the disk. Follows the same type rules as the file store.
+/// that must not touch the disk. Follows the same type rules as the file store and stands
+/// in for a file store that saves without fault: every write succeeds and `Flush` has
+/// nothing to wait for.
 class InMemorySettingsStore final : public SettingsStore {
  public:
   bool HasKey(std::string_view key) const override { return values_.Has(key); }
@@ -23,6 +25,9 @@ class InMemorySettingsStore final : public SettingsStore {
   bool SetString(std::string_view key, std::string_view value) override {
     return Set(key, std::string(value));
   }
+
+  bool CanSave() const override { return true; }
+  bool Flush() override { return true; }
 
   /// Number of keys held.
   std::size_t size() const { return values_.size(); }

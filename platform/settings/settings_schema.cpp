@@ -9,8 +9,8 @@ namespace bv {
 
 namespace {
 
-// kind 1 is an integer in int_value, kind 2 a string in text_value. Keys compare
-// byte for byte (BINARY collation), so they are case-sensitive.
+// kind is kSettingKindInt (1) or kSettingKindString (2). Keys compare byte for byte
+// (BINARY collation), so they are case-sensitive.
 constexpr SchemaStep kSchemaSteps[] = {
     {1,
      "CREATE TABLE settings ("

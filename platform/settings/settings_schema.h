@@ -9,6 +9,11 @@
 
 namespace bv {
 
+/// The `kind` column of the settings table: an integer in int_value, or a string in
+/// text_value.
+constexpr int kSettingKindInt = 1;
+constexpr int kSettingKindString = 2;
+
 /// One step of the store's schema: the SQL that brings a file from version
 /// `toVersion - 1` to `toVersion`. Steps are appended for later versions and never edited
 /// once shipped.

@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/ad_telemetry.h"
 #include "ads/ads_manager.h"
+#include "core/ad_telemetry.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"

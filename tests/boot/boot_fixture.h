@@ -12,6 +12,7 @@
 
 #include "ads/ad_network_setup.h"
 #include "ads/ads_manager.h"
+#include "ads/ads_service_binding.h"
 #include "analytics/ad_telemetry_binding.h"
 #include "analytics/analytics_manager.h"
 #include "boot/boot_operations.h"
@@ -35,13 +36,14 @@ namespace bv::test {
 /// One launch of the game up to the menu: an engine on a virtual clock at 60 frames per
 /// real second with the start-up scenes, the real ad manager on the simulated ad network,
 /// local analytics in a temporary folder, and a settings store that outlives the launch
-/// (so a second launch sees what the first stored).
+/// (so a second launch sees what the first stored). Without `adsService` the start-up flow
+/// has no way to the ad manager.
 class Launch {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
   Launch(std::shared_ptr<SettingsStore> store, const std::filesystem::path& dataDir,
-         bool reachable = true)
+         bool reachable = true, bool adsService = true)
       : reachability_(std::make_shared<NetworkReachability>([] { return true; })) {
     engine.SetService<SettingsStore>(std::move(store));
     auto config = std::make_shared<GameConfig>(GameConfig::Load(
@@ -55,6 +57,9 @@ class Launch {
     ads = InstallSimulatedAdNetwork(engine, *config);
     analytics = InstallLocalAnalytics(engine, dataDir);
     InstallAnalyticsAdTelemetry(engine);
+    if (adsService) {
+      InstallAdsManagerService(engine);
+    }
     RegisterAdsOperations(engine.operations());
     RegisterBootOperations(engine.operations());
     RegisterBootScenes(engine);

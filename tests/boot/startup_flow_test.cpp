@@ -129,6 +129,16 @@ TEST_F(StartupFlow, LaterLaunchGoesStraightToLoading) {
   EXPECT_NEAR(*toMain, 5.0, kTolerance);
 }
 
+TEST_F(StartupFlow, WithoutAnAdsServiceTheFlowReachesTheMenuWithoutAds) {
+  MarkSeen(true, true, true);
+  Launch g(store, dir.path(), /*reachable=*/true, /*adsService=*/false);
+  ASSERT_TRUE(g.RunUntilScene("Loading", 10.0));
+  const auto toMain = g.RunUntilScene("Main", 8.0);
+  ASSERT_TRUE(toMain) << "the wait for an interstitial must not hang";
+  EXPECT_NEAR(*toMain, 5.0, kTolerance);
+  EXPECT_FALSE(g.ads->initialized()) << "nothing reached the ad manager";
+}
+
 TEST_F(StartupFlow, OnlyTheUnseenNoticeIsShown) {
   MarkSeen(true, true, false);
   auto game = NewLaunch();

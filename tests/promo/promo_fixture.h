@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
+#include "ads/ads_service_binding.h"
 #include "core/game_config.h"
 #include "net_fixture.h"
 #include "platform/engine/clock.h"
@@ -35,6 +36,7 @@ class PromoFixture : public ::testing::Test {
     config->SetContentDir(contentDir);
     engine.SetService<GameConfig>(config);
     InstallNetServices(engine, contentDir, limits, [] { return true; });
+    InstallAdsManagerService(engine);
   }
   CPManager& PlaceManager(std::uint32_t seed = 7) {
     CPManager& manager = CPManager::Instance(engine);

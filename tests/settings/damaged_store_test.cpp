@@ -35,6 +35,10 @@ struct Damage {
   std::function<void(const fs::path& file)> make;
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
+
 class DamagedStoreTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreStarts) {
@@ -93,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteRealStore(file);
                                std::string bytes = ReadBytes(file);
                                ASSERT_GT(bytes.size(), 3 * 4096U);
-                               for (std::size_t i = 4096; i < 3 * 4096; ++i) {
+                               for (std::size_t i = 4096; i < 3 * std::size_t{4096}; ++i) {
                                  bytes[i] = static_cast<char>(i % 13);
                                }
                                WriteBytes(file, bytes);
@@ -105,6 +109,34 @@ INSTANTIATE_TEST_SUITE_P(
                                sqlite3_exec(db, "CREATE TABLE settings (name TEXT, data BLOB);",
                                             nullptr, nullptr, nullptr);
                                sqlite3_close(db);
+                             }},
+                      // Its header forbids writing: every later start would fail to save.
+                      Damage{"ReadOnlyMarkInTheHeader",
+                             [](const fs::path& file) {
+                               WriteRealStore(file);
+                               std::string bytes = ReadBytes(file);
+                               bytes[18] = '\x03';
+                               WriteBytes(file, bytes);
+                             }},
+                      // Two neighbouring keys swapped in place: only the full check sees it.
+                      Damage{"RowsOutOfKeyOrder",
+                             [](const fs::path& file) {
+                               WriteRealStore(file);
+                               std::string bytes = ReadBytes(file);
+                               const std::string first = "IsFlag100Unlocked";
+                               const std::string second = "IsFlag101Unlocked";
+                               int swapped = 0;
+                               for (std::size_t at = 0;
+                                    (at = bytes.find("IsFlag10", at)) != std::string::npos; ++at) {
+                                 const std::string key = bytes.substr(at, first.size());
+                                 if (key == first || key == second) {
+                                   bytes.replace(at, first.size(), key == first ? second : first);
+                                   ++swapped;
+                                 }
+                               }
+                               ASSERT_GE(swapped, 2);
+                               WriteBytes(file, bytes);
+                               ASSERT_EQ(QuickCheck(file), "ok") << "quick_check misses this";
                              }},
                       Damage{"DirectoryInTheWay",
                              [](const fs::path& file) {
@@ -141,6 +173,7 @@ TEST(DamagedStoreCompanionsTest, StaleJournalOfAGarbageFileNeverMeetsTheFreshSto
   ASSERT_NE(store, nullptr);
   ASSERT_FALSE(store->movedAsidePath().empty());
   ASSERT_TRUE(store->SetString("Sound", "Off"));
+  ASSERT_TRUE(store->Flush());
   EXPECT_NE(ReadBytes(folder / "settings.db-wal"), "old wal");
   EXPECT_NE(ReadBytes(folder / "settings.db-shm"), "old shm");
   store.reset();

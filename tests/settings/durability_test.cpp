@@ -1,14 +1,16 @@
-// A writer process killed at random moments loses no acknowledged write and never leaves
-// a damaged file; a write that runs out of space fails cleanly.
+// A writer process killed at random moments loses no acknowledged (flushed) write and never
+// leaves a damaged file; a write that runs out of space fails cleanly and the run goes on in
+// memory.
+//
+// The kill loop runs 40 rounds here; BRIMVALE_SETTINGS_KILL_ROUNDS=<n> makes it the long
+// run (hundreds of kills) that CI does not do by default.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,8 +20,7 @@
 
 #include "platform/settings/sqlite_settings_store.h"
 #include "tests/settings/settings_test_support.h"
-
-extern char** environ;
+#include "tests/settings/writer_process.h"
 
 namespace bv {
 namespace {
@@ -29,91 +30,7 @@ using testing_support::LogCapture;
 using testing_support::QuickCheck;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
-
-/// The writer helper with its standard output on a pipe and its log in a file.
-class WriterProcess {
- public:
-  WriterProcess(const std::vector<std::string>& args, const fs::path& logFile) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<std::string> all = {BRIMVALE_SETTINGS_WRITER};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~WriterProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (out_ >= 0) {
-      close(out_);
-    }
-  }
-  WriterProcess(const WriterProcess&) = delete;
-  WriterProcess& operator=(const WriterProcess&) = delete;
-
-  bool started() const { return pid_ > 0 && out_ >= 0; }
-
-  /// Reads what is available within `timeoutMs`; false at end of output.
-  bool ReadSome(int timeoutMs) {
-    pollfd wait{out_, POLLIN, 0};
-    if (poll(&wait, 1, timeoutMs) <= 0) {
-      return true;
-    }
-    char buffer[4096];
-    const ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) {
-      return false;
-    }
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-  void ReadToEnd() {
-    while (ReadSome(10000)) {
-    }
-  }
-  /// Whole lines printed so far.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = output_.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(output_.substr(start, end - start));
-    }
-    return lines;
-  }
-  void Kill() { kill(pid_, SIGKILL); }
-  /// The wait status.
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string output_;
-};
+using testing_support::WriterProcess;
 
 TEST(SettingsDurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
   TempFolder data;
@@ -127,7 +44,8 @@ TEST(SettingsDurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
 
   int acknowledged = 0;
   int roundsWithWrites = 0;
-  constexpr int kRounds = 40;
+  const char* roundsVariable = std::getenv("BRIMVALE_SETTINGS_KILL_ROUNDS");
+  const int kRounds = roundsVariable != nullptr ? std::max(2, std::atoi(roundsVariable)) : 40;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     WriterProcess writer({"count", file.string()}, writerLog);
@@ -175,6 +93,8 @@ TEST(SettingsDurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
     acknowledged = counter;
   }
   EXPECT_GE(roundsWithWrites, kRounds / 2);
+  RecordProperty("kills", kRounds);
+  RecordProperty("acknowledged_writes", acknowledged);
   EXPECT_EQ(data.Entries(), (std::set<std::string>{"settings.db"}))
       << "nothing may be moved aside, and a clean close leaves no journal";
 }
@@ -189,8 +109,9 @@ TEST(SettingsDurabilityTest, WriteThatRunsOutOfSpaceFailsAndKeepsEverythingStore
     ASSERT_TRUE(store->SetInt("LevelCompleted", 6));
   }
   const fs::path writerLog = logs / "writer.log";
-  WriterProcess writer({"fill", file.string(), std::to_string(fs::file_size(file) + 48 * 1024)},
-                       writerLog);
+  WriterProcess writer(
+      {"fill", file.string(), std::to_string(fs::file_size(file) + 48 * std::uintmax_t{1024})},
+      writerLog);
   ASSERT_TRUE(writer.started());
   writer.ReadToEnd();
   const int status = writer.Wait();
@@ -199,13 +120,14 @@ TEST(SettingsDurabilityTest, WriteThatRunsOutOfSpaceFailsAndKeepsEverythingStore
   const std::vector<std::string> lines = writer.Lines();
   ASSERT_GE(lines.size(), 2U);
   EXPECT_EQ(lines.back().rfind("failed ", 0), 0U);
-  EXPECT_NE(lines.back().find(" absent"), std::string::npos)
-      << "a failed write must not be read back";
   const int acknowledged = static_cast<int>(lines.size()) - 1;
-  EXPECT_NE(
-      ReadBytes(writerLog).find("could not store \"Fill" + std::to_string(acknowledged) + "\""),
-      std::string::npos)
-      << ReadBytes(writerLog);
+  // The writer thread's failure reaches the log once, with the key it could not store.
+  const std::string logText = ReadBytes(writerLog);
+  EXPECT_NE(logText.find("could not store \"Fill" + std::to_string(acknowledged) + "\""),
+            std::string::npos)
+      << logText;
+  EXPECT_EQ(testing_support::CountOccurrences(logText, "[error]"), 1) << logText;
+  EXPECT_NE(logText.find("progress cannot be saved"), std::string::npos) << logText;
 
   EXPECT_EQ(QuickCheck(file), "ok");
   auto store = SqliteSettingsStore::Open(file);
@@ -218,6 +140,7 @@ TEST(SettingsDurabilityTest, WriteThatRunsOutOfSpaceFailsAndKeepsEverythingStore
   }
   EXPECT_FALSE(store->HasKey("Fill" + std::to_string(acknowledged)));
   EXPECT_TRUE(store->SetString("AfterSpaceReturned", "Yes"));
+  EXPECT_TRUE(store->Flush());
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
   out << bytes;
 }
 
+inline int CountOccurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 /// Runs a statement on a separate connection and returns the first column of each row,
 /// or "error: ..." when it fails.
 inline std::vector<std::string> RawQuery(const std::filesystem::path& file, const char* sql) {

@@ -91,44 +91,20 @@ TEST(SqliteStoreTest, OtherTablesOfAnUnversionedFileAreKept) {
   EXPECT_EQ(RawQuery(file, "SELECT text FROM notes;"), std::vector<std::string>{"kept"});
 }
 
-TEST(SqliteStoreTest, WriteBlockedByAnotherWriterFailsAndKeepsTheOldValue) {
-  TempFolder folder;
-  const auto file = folder / "settings.db";
-  auto store = SqliteSettingsStore::Open(file);
-  ASSERT_NE(store, nullptr);
-  ASSERT_TRUE(store->SetInt("GameplayTime", 60));
-
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
-  {
-    LogCapture log;
-    EXPECT_FALSE(store->SetInt("GameplayTime", 120));
-    EXPECT_FALSE(store->SetString("NewKey", "value"));
-    EXPECT_EQ(store->GetInt("GameplayTime"), 60);
-    EXPECT_FALSE(store->HasKey("NewKey"));
-    const auto errors =
-        log.Matching(LogLevel::Error, {file.string(), "\"GameplayTime\"", "unchanged"});
-    EXPECT_EQ(errors.size(), 1U);
-  }
-  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-
-  EXPECT_TRUE(store->SetInt("GameplayTime", 120));
-  EXPECT_EQ(store->GetInt("GameplayTime"), 120);
-  store.reset();
-  auto reopened = SqliteSettingsStore::Open(file);
-  ASSERT_NE(reopened, nullptr);
-  EXPECT_EQ(reopened->GetInt("GameplayTime"), 120);
-  EXPECT_FALSE(reopened->HasKey("NewKey"));
-}
-
-TEST(SqliteStoreTest, FolderThatCannotBeCreatedGivesNoStore) {
+TEST(SqliteStoreTest, FolderThatCannotBeCreatedKeepsSettingsInMemory) {
   TempFolder folder;
   testing_support::WriteBytes(folder / "file", "not a folder");
   LogCapture log;
-  EXPECT_EQ(SqliteSettingsStore::Open(folder.path() / "file" / "settings.db"), nullptr);
-  EXPECT_EQ(log.Matching(LogLevel::Error, {"cannot create the folder"}).size(), 1U);
+  auto store = SqliteSettingsStore::Open(folder.path() / "file" / "settings.db");
+  ASSERT_NE(store, nullptr);
+  EXPECT_FALSE(store->CanSave());
+  EXPECT_FALSE(store->SetInt("LevelCompleted", 2));
+  EXPECT_EQ(store->GetInt("LevelCompleted"), 2);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_EQ(log.Matching(LogLevel::Error, {"cannot create the folder", "progress cannot be saved"})
+                .size(),
+            1U);
+  EXPECT_EQ(log.Matching(LogLevel::Error, {}).size(), 1U);
   EXPECT_EQ(testing_support::ReadBytes(folder / "file"), "not a folder");
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+namespace bv {
+
+class Engine;
+
+/// What the start-up flow and the promotions ask of the ad manager, so they need not link
+/// it: interstitials at the fixed points of the flow, the banner slots, the consent steps
+/// and the remove-ads state. The run binds it to the ad manager as an engine service.
+class AdsService {
+ public:
+  virtual ~AdsService() = default;
+
+  /// Shows an interstitial if one can be shown (true: the special unit first).
+  virtual void ShowInterstitial(bool special) = 0;
+  /// True once the flow started by the last ShowInterstitial is over.
+  virtual bool MoveOnAfterAd() const = 0;
+  /// Banner slots by index; an invalid index does nothing.
+  virtual void ShowBanner(int index) = 0;
+  virtual void HideBanner(int index) = 0;
+  /// Starts the ads SDK once the privacy terms are accepted.
+  virtual void InitializeAdSdk(bool personalizationAllowed) = 0;
+  virtual void ShowPrivacyPolicy() = 0;
+  /// Shows or hides the popup the game waits behind while the network is unreachable.
+  virtual void SetNoInternetPopupActive(bool active) = 0;
+  /// True while ads are removed for this run.
+  virtual bool GetRemoveAdsStatus() const = 0;
+};
+
+/// The engine's ads service. Without one the error is logged and a service without ads is
+/// returned: nothing is shown, every ad flow moves on at once and ads are not removed.
+AdsService& AdsServiceOf(Engine& engine);
+
+}  // namespace bv

@@ -1,0 +1,2 @@
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
