@@ -15,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
+#include "platform/render/shader_sources.h"
 
 namespace bv {
 namespace {
@@ -27,6 +28,9 @@ void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t 
 }
 
 constexpr float kShadowRange = 55.0F;
+// Below this sun strength (the night's moonlight) shadows are not worth their cost.
+constexpr float kShadowsFromSun = 0.3F;
+constexpr std::size_t kMaxLamps = 4;
 
 GLuint MakeTexture(const RgbaImage& img, bool repeat, bool mipmaps, bool anisotropic) {
   GLuint t = 0;
@@ -418,6 +422,27 @@ void GlRenderer::Render(const Engine& engine, int width, int height) {
   }
 }
 
+GlProgram& GlRenderer::SceneProgram(bool textured, int shadow, bool lamps) {
+  const auto index =
+      static_cast<std::size_t>((textured ? 1 : 0) + 2 * std::clamp(shadow, 0, 2) + (lamps ? 6 : 0));
+  if (index == 0) {
+    return scene_;
+  }
+  SceneVariant& v = sceneVariants_[index];
+  if (!v.program && !v.failed) {
+    auto program = std::make_unique<GlProgram>();
+    std::string error;
+    if (program->Build(SceneShaderName(ShaderStage::Vertex, false, 0, lamps),
+                       SceneShaderName(ShaderStage::Fragment, textured, shadow, lamps), error)) {
+      v.program = std::move(program);
+    } else {
+      v.failed = true;
+      LogError("render", "scene shader variant does not build, drawing plainly: " + error);
+    }
+  }
+  return v.program ? *v.program : scene_;
+}
+
 void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint finalFbo) {
   const Environment& env = const_cast<Engine&>(engine).environment();
   const QualityPreset preset = QualityPresetFor(env.qualityLevel);
@@ -475,8 +500,23 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   // Gather what is in view, and in the same walk what may throw a shadow into it.
   items_.clear();
   casters_.clear();
+  lamps_.clear();
   std::vector<DrawItem> transparent;
   engine.VisitLiveComponents([&](Component& c) {
+    if (auto* spot = dynamic_cast<SpotLight*>(&c)) {
+      if (spot->isActiveAndEnabled() && spot->range > 0.0F && spot->intensity > 0.0F) {
+        const GameObject& o = spot->gameObject();
+        const glm::vec3 p = o.WorldPosition();
+        const float outer = glm::radians(std::clamp(spot->spotAngle, 1.0F, 179.0F) * 0.5F);
+        const float inner =
+            glm::radians(std::clamp(spot->innerSpotAngle, 0.0F, spot->spotAngle) * 0.5F);
+        lamps_.push_back(Lamp{glm::vec4(p, spot->range), glm::vec4(o.Forward(), std::cos(outer)),
+                              glm::vec4(glm::vec3(spot->color) * spot->intensity,
+                                        std::max(std::cos(inner), std::cos(outer) + 1e-3F)),
+                              glm::length(p - camPos)});
+      }
+      return true;
+    }
     auto* mr = dynamic_cast<MeshRenderer*>(&c);
     if (mr == nullptr || !mr->isActiveAndEnabled() || !mr->mesh) {
       return true;
@@ -504,7 +544,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       ++stats_.meshesCulled;
       return true;
     }
-    DrawItem item{mr, gpu, model, dist};
+    DrawItem item{mr, gpu, model, dist, centre, radius};
     if (mr->material && mr->material->transparent) {
       transparent.push_back(item);
     } else {
@@ -518,9 +558,18 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   std::sort(transparent.begin(), transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
+  // The lamps nearest the camera light the scene; the rest are left out.
+  std::sort(lamps_.begin(), lamps_.end(),
+            [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  if (lamps_.size() > kMaxLamps) {
+    lamps_.resize(kMaxLamps);
+  }
+
   // Shadow map from the sun around the camera.
   glm::mat4 lightViewProj(1.0F);
-  const bool shadows = preset.shadowMapSize > 0 && lightShadows && env.sunIntensity > 0.05F;
+  const bool shadows =
+      preset.shadowMapSize > 0 && lightShadows && env.sunIntensity > kShadowsFromSun;
+  Frustum lightFrustum(lightViewProj);
   if (shadows) {
     EnsureShadowMap(preset.shadowMapSize);
     glm::vec3 flat{camFwd.x, 0.0F, camFwd.z};
@@ -537,6 +586,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     const glm::mat4 lightProj =
         glm::orthoLH_NO(-kShadowRange, kShadowRange, -kShadowRange, kShadowRange, 1.0F, 400.0F);
     lightViewProj = lightProj * lightView;
+    lightFrustum = Frustum(lightViewProj);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, preset.shadowMapSize, preset.shadowMapSize);
     glEnable(GL_DEPTH_TEST);
@@ -547,7 +597,6 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     glPolygonOffset(1.5F, 2.0F);
     shadow_.Use();
     SetMat4(shadow_.Uniform("uLightViewProj"), lightViewProj);
-    const Frustum lightFrustum(lightViewProj);
     for (const ShadowCaster& caster : casters_) {
       if (!lightFrustum.Sphere(caster.centre, caster.radius)) {
         continue;
@@ -586,38 +635,73 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  scene_.Use();
-  SetMat4(scene_.Uniform("uViewProj"), viewProj);
-  SetMat4(scene_.Uniform("uLightViewProj"), lightViewProj);
-  SetVec3(scene_.Uniform("uSunDirection"), glm::normalize(sunDir));
-  SetVec3(scene_.Uniform("uSunColor"), sunColor);
-  SetVec3(scene_.Uniform("uAmbient"), ambient);
-  SetVec3(scene_.Uniform("uCameraPos"), camPos);
-  SetVec3(scene_.Uniform("uFogColor"), sky.horizon);
-  glUniform2f(scene_.Uniform("uFogRange"), preset.drawDistance * 0.3F, preset.drawDistance);
-  glUniform1i(scene_.Uniform("uShadowMode"), shadows ? (preset.softShadows ? 2 : 1) : 0);
-  glUniform1f(scene_.Uniform("uShadowTexel"),
-              1.0F / static_cast<float>(std::max(preset.shadowMapSize, 1)));
-  glUniform1i(scene_.Uniform("uTexture"), 0);
-  glUniform1i(scene_.Uniform("uShadowMap"), 1);
+  // Each variant of the scene program gets the frame's values the first time it is used.
+  const int shadowMode = shadows ? (preset.softShadows ? 2 : 1) : 0;
+  std::vector<const GlProgram*> prepared;
+  auto useProgram = [&](bool textured, bool receivesShadow, bool lit) -> GlProgram& {
+    GlProgram& p = SceneProgram(textured, receivesShadow ? shadowMode : 0, lit);
+    p.Use();
+    if (std::find(prepared.begin(), prepared.end(), &p) != prepared.end()) {
+      return p;
+    }
+    prepared.push_back(&p);
+    SetMat4(p.Uniform("uViewProj"), viewProj);
+    SetMat4(p.Uniform("uLightViewProj"), lightViewProj);
+    SetVec3(p.Uniform("uSunDirection"), glm::normalize(sunDir));
+    SetVec3(p.Uniform("uSunColor"), sunColor);
+    SetVec3(p.Uniform("uAmbient"), ambient);
+    SetVec3(p.Uniform("uCameraPos"), camPos);
+    SetVec3(p.Uniform("uFogColor"), sky.horizon);
+    glUniform2f(p.Uniform("uFogRange"), preset.drawDistance * 0.3F, preset.drawDistance);
+    glUniform1f(p.Uniform("uShadowTexel"),
+                1.0F / static_cast<float>(std::max(preset.shadowMapSize, 1)));
+    glUniform1i(p.Uniform("uTexture"), 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    if (lit) {
+      std::array<glm::vec4, kMaxLamps> pos{};
+      std::array<glm::vec4, kMaxLamps> dir{};
+      std::array<glm::vec4, kMaxLamps> col{};
+      for (std::size_t i = 0; i < lamps_.size(); ++i) {
+        pos[i] = lamps_[i].position;
+        dir[i] = lamps_[i].direction;
+        col[i] = lamps_[i].color;
+      }
+      glUniform1i(p.Uniform("uLampCount"), static_cast<GLint>(lamps_.size()));
+      glUniform4fv(p.Uniform("uLampPosition"), kMaxLamps, glm::value_ptr(pos[0]));
+      glUniform4fv(p.Uniform("uLampDirection"), kMaxLamps, glm::value_ptr(dir[0]));
+      glUniform4fv(p.Uniform("uLampColor"), kMaxLamps, glm::value_ptr(col[0]));
+    }
+    return p;
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
   static const Material kDefaultMaterial{};
   const Material* lastMaterial = nullptr;
+  GlProgram* current = nullptr;
   auto draw = [&](const DrawItem& item) {
     const Material& mat = item.renderer->material ? *item.renderer->material : kDefaultMaterial;
-    SetMat4(scene_.Uniform("uModel"), item.model);
+    // Only what lies in the shadow map's box looks it up, and only what a lamp reaches
+    // pays for the lamps.
+    const bool receives = shadows && !mat.unlit && lightFrustum.Sphere(item.centre, item.radius);
+    const bool lit = !mat.unlit && std::any_of(lamps_.begin(), lamps_.end(), [&](const Lamp& l) {
+      return glm::length(glm::vec3(l.position) - item.centre) < l.position.w + item.radius;
+    });
+    GlProgram& program = useProgram(!mat.texture.empty(), receives, lit);
+    if (&program != current) {
+      current = &program;
+      lastMaterial = nullptr;
+    }
+    SetMat4(program.Uniform("uModel"), item.model);
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix3fv(scene_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     if (&mat != lastMaterial) {
-      SetVec4(scene_.Uniform("uColor"), mat.color);
-      SetVec3(scene_.Uniform("uEmission"), glm::vec3(mat.emission));
-      glUniform4f(scene_.Uniform("uUvTransform"), mat.textureScale.x, mat.textureScale.y,
+      SetVec4(program.Uniform("uColor"), mat.color);
+      SetVec3(program.Uniform("uEmission"), glm::vec3(mat.emission));
+      glUniform4f(program.Uniform("uUvTransform"), mat.textureScale.x, mat.textureScale.y,
                   mat.textureOffset.x, mat.textureOffset.y);
-      glUniform1i(scene_.Uniform("uUnlit"), mat.unlit ? 1 : 0);
-      glUniform1i(scene_.Uniform("uTextured"), mat.texture.empty() ? 0 : 1);
+      glUniform1i(program.Uniform("uUnlit"), mat.unlit ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, Texture(engine, mat.texture));
       lastMaterial = &mat;
     }
@@ -671,8 +755,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
-    scene_.Use();
-    lastMaterial = nullptr;
+    current = nullptr;
     for (const DrawItem& item : transparent) {
       draw(item);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,20 @@ class GlRenderer final : public Renderer {
     GpuMesh* gpu;
     glm::mat4 model;
     float distance;
+    glm::vec3 centre;
+    float radius;
+  };
+  // A variant of the scene program (texture, shadows, lamps), built on first use.
+  struct SceneVariant {
+    std::unique_ptr<GlProgram> program;
+    bool failed = false;
+  };
+  // A spot lamp of the frame, in world space.
+  struct Lamp {
+    glm::vec4 position;   // xyz, range
+    glm::vec4 direction;  // xyz, cosine of the outer cone
+    glm::vec4 color;      // rgb × intensity, cosine of the inner cone
+    float distance;
   };
   // A mesh that may throw a shadow, with its world bounds (camera culling does not apply).
   struct ShadowCaster {
@@ -79,6 +94,8 @@ class GlRenderer final : public Renderer {
   void DrawUi(const Engine& engine, int width, int height);
   void UploadFontAtlas();
   void BuildSkyGeometry();
+  /// The program of a scene variant; the plain one when the variant cannot be built.
+  GlProgram& SceneProgram(bool textured, int shadow, bool lamps);
 
   bool software_ = false;
   GlProgram scene_;
@@ -119,6 +136,8 @@ class GlRenderer final : public Renderer {
   UiDrawList uiList_;
   std::vector<DrawItem> items_;
   std::vector<ShadowCaster> casters_;
+  std::array<SceneVariant, 12> sceneVariants_;
+  std::vector<Lamp> lamps_;
   std::uint64_t frame_ = 0;
   bool reportedNoCamera_ = false;
   RenderStats stats_;

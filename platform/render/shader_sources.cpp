@@ -1,11 +1,18 @@
 #include "platform/render/shader_sources.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace bv {
 namespace {
 
-constexpr std::string_view kSceneVert = R"(#version 300 es
+// The scene shaders are written once and compiled in variants, chosen per draw: with or
+// without a texture, without shadows or with hard or soft ones, with or without the few
+// lamps (headlights) that light the road at night. A software rasteriser pays for a
+// branch on a uniform in every pixel as if both sides ran, so each variant holds only the
+// code it needs. The text below follows the "#version" line the variant adds.
+constexpr std::string_view kSceneVertBody = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,6 +33,11 @@ out vec2 vUv;
 out vec4 vAmbient;
 out vec3 vSun;
 out vec4 vLightPos;
+#if LAMPS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;
+#endif
 // Lighting, fog and the shadow-map position are worked out per corner, and few values are
 // handed on: the meshes are low-poly and flat-shaded, and a software rasteriser pays for
 // every instruction and every interpolated value per pixel.
@@ -47,35 +59,50 @@ void main() {
   vec4 lp = uLightViewProj * world;
   vLightPos = vec4(lp.xyz * 0.5 + 0.5, aColor.a);
   vLightPos.z -= 0.0015 + 0.004 * (1.0 - diffuse);
+#if LAMPS
+  vWorld = world.xyz;
+  vNormal = n;
+  vBase = uUnlit == 1 ? vec3(0.0) : aColor.rgb;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-constexpr std::string_view kSceneFrag = R"(#version 300 es
+constexpr std::string_view kSceneFragBody = R"(
 precision highp float;
 precision mediump sampler2DShadow;
 in vec2 vUv;
 in vec4 vAmbient;
 in vec3 vSun;
 in vec4 vLightPos;
+#if LAMPS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vBase;
+// Up to four spot lamps: position and range (m), direction and cosine of the outer cone,
+// colour and cosine of the inner cone.
+uniform int uLampCount;
+uniform vec4 uLampPosition[4];
+uniform vec4 uLampDirection[4];
+uniform vec4 uLampColor[4];
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
-uniform int uShadowMode;
 uniform float uShadowTexel;
-uniform int uTextured;
 out vec4 fragColor;
 
+#if SHADOW
 float SunShadow() {
   vec3 p = vLightPos.xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
     return 1.0;
   }
-  if (uShadowMode == 1) {
-    return texture(uShadowMap, p);
-  }
+#if SHADOW == 1
+  return texture(uShadowMap, p);
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; y += 2) {
     for (int x = -1; x <= 1; x += 2) {
@@ -83,19 +110,43 @@ float SunShadow() {
     }
   }
   return sum * 0.25;
+#endif
 }
+#endif
+
+#if LAMPS
+vec3 Lamps() {
+  vec3 n = normalize(vNormal);
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uLampCount) {
+      break;
+    }
+    vec3 toLamp = uLampPosition[i].xyz - vWorld;
+    float d = length(toLamp);
+    vec3 l = toLamp / max(d, 0.001);
+    float cone = smoothstep(uLampDirection[i].w, uLampColor[i].w, dot(-l, uLampDirection[i].xyz));
+    float reach = clamp(1.0 - d / uLampPosition[i].w, 0.0, 1.0);
+    sum += uLampColor[i].rgb * (cone * reach * reach * max(dot(n, l), 0.0));
+  }
+  return sum;
+}
+#endif
 
 void main() {
   vec4 base = uColor;
-  if (uTextured == 1) {
-    base *= texture(uTexture, vUv);
-  }
+#if TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   vec3 light = vAmbient.rgb;
-  if (uShadowMode != 0 && dot(vSun, vSun) > 0.0) {
-    light += vSun * SunShadow();
-  } else {
-    light += vSun;
-  }
+#if SHADOW
+  light += vSun * SunShadow();
+#else
+  light += vSun;
+#endif
+#if LAMPS
+  light += vBase * Lamps();
+#endif
   vec3 lit = base.rgb * light + uEmission;
   fragColor = vec4(mix(lit, uFogColor, vAmbient.a), base.a * vLightPos.w);
 }
@@ -252,9 +303,7 @@ void main() {
 }
 )";
 
-constexpr std::array<ShaderSource, 14> kShaders{{
-    {"scene.vert", ShaderStage::Vertex, kSceneVert},
-    {"scene.frag", ShaderStage::Fragment, kSceneFrag},
+constexpr std::array<ShaderSource, 12> kFixedShaders{{
     {"shadow.vert", ShaderStage::Vertex, kShadowVert},
     {"shadow.frag", ShaderStage::Fragment, kShadowFrag},
     {"sky.vert", ShaderStage::Vertex, kSkyVert},
@@ -269,14 +318,74 @@ constexpr std::array<ShaderSource, 14> kShaders{{
     {"blit.frag", ShaderStage::Fragment, kBlitFrag},
 }};
 
+struct ShaderTable {
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  std::vector<ShaderSource> all;
+};
+
+std::string Variant(std::string_view body, bool textured, int shadow, bool lamps) {
+  std::string text = "#version 300 es\n";
+  text += "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n";
+  text += "#define SHADOW " + std::to_string(shadow) + "\n";
+  text += "#define LAMPS " + std::to_string(lamps ? 1 : 0) + "\n";
+  text += body;
+  return text;
+}
+
+const ShaderTable& Table() {
+  static const ShaderTable table = [] {
+    ShaderTable t;
+    for (const bool lamps : {false, true}) {
+      t.names.push_back(SceneShaderName(ShaderStage::Vertex, false, 0, lamps));
+      t.texts.push_back(Variant(kSceneVertBody, false, 0, lamps));
+    }
+    for (const bool lamps : {false, true}) {
+      for (int shadow = 0; shadow <= 2; ++shadow) {
+        for (const bool textured : {false, true}) {
+          t.names.push_back(SceneShaderName(ShaderStage::Fragment, textured, shadow, lamps));
+          t.texts.push_back(Variant(kSceneFragBody, textured, shadow, lamps));
+        }
+      }
+    }
+    // Views into the strings are taken once both vectors have stopped growing.
+    for (std::size_t i = 0; i < t.names.size(); ++i) {
+      t.all.push_back(
+          {t.names[i], i < 2 ? ShaderStage::Vertex : ShaderStage::Fragment, t.texts[i]});
+    }
+    t.all.insert(t.all.end(), kFixedShaders.begin(), kFixedShaders.end());
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
+std::string SceneShaderName(ShaderStage stage, bool textured, int shadow, bool lamps) {
+  if (stage == ShaderStage::Vertex) {
+    return lamps ? "scene_lamps.vert" : "scene.vert";
+  }
+  std::string name = "scene";
+  if (textured) {
+    name += "_textured";
+  }
+  if (shadow == 1) {
+    name += "_shadow";
+  } else if (shadow == 2) {
+    name += "_softshadow";
+  }
+  if (lamps) {
+    name += "_lamps";
+  }
+  return name + ".frag";
+}
+
 std::span<const ShaderSource> AllShaders() {
-  return kShaders;
+  return Table().all;
 }
 
 std::string_view ShaderText(std::string_view name) {
-  for (const ShaderSource& s : kShaders) {
+  for (const ShaderSource& s : Table().all) {
     if (s.name == name) {
       return s.text;
     }
