@@ -122,21 +122,33 @@ void AddTree(MeshBuilder& b, const glm::vec3& at, float scale, std::uint32_t see
   const float hgt = (6.0F + 4.0F * Rand(s)) * scale;
   const glm::vec4 trunk{0.35F, 0.24F, 0.14F, 1.0F};
   const glm::vec4 leaves{0.13F + 0.08F * Rand(s), 0.32F + 0.12F * Rand(s), 0.12F, 1.0F};
-  b.Box(at + glm::vec3(0.0F, hgt * 0.15F, 0.0F), {0.35F * scale, hgt * 0.3F, 0.35F * scale}, trunk);
-  // A pine: two stacked four-sided cones.
-  const glm::quat turn = Yaw(Rand(s) * 90.0F);
+  const glm::vec4 tips = leaves * glm::vec4(1.2F, 1.15F, 1.1F, 1.0F);
+  const glm::quat turn = Yaw(Rand(s) * 120.0F);
+  // A pine in 13 triangles: a three-sided trunk and two cones, the upper one lighter.
+  const float tr = 0.22F * scale;
+  glm::vec3 foot[3];
+  for (int k = 0; k < 3; ++k) {
+    const float a = static_cast<float>(k) * kPi * 2.0F / 3.0F;
+    foot[k] = at + turn * glm::vec3(std::cos(a) * tr, 0.0F, std::sin(a) * tr);
+  }
+  const glm::vec3 up{0.0F, hgt * 0.3F, 0.0F};
+  for (int k = 0; k < 3; ++k) {
+    b.Quad(foot[k], foot[k] + up, foot[(k + 1) % 3] + up, foot[(k + 1) % 3], trunk);
+  }
   for (int tier = 0; tier < 2; ++tier) {
+    const int sides = tier == 0 ? 4 : 3;
     const float base = hgt * (0.22F + 0.33F * static_cast<float>(tier));
     const float top = base + hgt * (0.6F - 0.15F * static_cast<float>(tier));
-    const float r = (2.0F - 0.6F * static_cast<float>(tier)) * scale;
+    const float r = (2.0F - 0.7F * static_cast<float>(tier)) * scale;
     const glm::vec3 apex = at + glm::vec3(0.0F, top, 0.0F);
     glm::vec3 corner[4];
-    for (int k = 0; k < 4; ++k) {
-      const float a = static_cast<float>(k) * kPi * 0.5F;
+    for (int k = 0; k < sides; ++k) {
+      const float a = static_cast<float>(k) * kPi * 2.0F / static_cast<float>(sides) +
+                      0.5F * static_cast<float>(tier);
       corner[k] = at + turn * glm::vec3(std::cos(a) * r, base, std::sin(a) * r);
     }
-    for (int k = 0; k < 4; ++k) {
-      b.Triangle(corner[(k + 1) % 4], corner[k], apex, leaves);
+    for (int k = 0; k < sides; ++k) {
+      b.Triangle(corner[(k + 1) % sides], corner[k], apex, tier == 0 ? leaves : tips);
     }
   }
 }

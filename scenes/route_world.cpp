@@ -23,6 +23,7 @@
 #include "platform/traffic/car_path.h"
 #include "route/levels_directions.h"
 #include "route/traffic_toggle.h"
+#include "scenes/route_world_props.h"
 #include "scenes/route_world_terrain.h"
 
 namespace bv {
@@ -30,9 +31,16 @@ namespace {
 
 namespace names = route_world;
 
-// Terrain chunks: full detail near the camera, then every 2nd and every 4th sample.
-constexpr float kFineUntil = 130.0F;
-constexpr float kMidUntil = 320.0F;
+// Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
+// every sample; the road bed is flat wide enough that the coarser mesh stays under it).
+constexpr float kFineUntil = 140.0F;
+constexpr float kMidUntil = 380.0F;
+// The coarse levels are cut from land with this much more flat bed beside the roads.
+constexpr float kCoarseWiden = 12.0F;
+// Road pieces beyond this distance are drawn as a plain ribbon without kerbs and lines.
+constexpr float kRoadDetailUntil = 100.0F;
+// Traffic vehicles beyond this distance are drawn as boxes.
+constexpr float kTrafficDetailUntil = 45.0F;
 // Road pieces of this many centre points, so the parts behind the camera are culled.
 constexpr std::size_t kPiecePoints = 16;
 // The toggle volume round the truck: traffic inside it drives, outside it is removed.
@@ -91,7 +99,7 @@ HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
 }
 
 void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land,
-                const Looks& looks) {
+                const HeightMap& coarseLand, const Looks& looks) {
   GameObject& terrain = scene.CreateRoot(names::kTerrain);
   terrain.SetTag("Terrain");
   auto& field = terrain.AddComponent<TerrainCollider>();
@@ -113,21 +121,22 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
   for (int cz = 0; cz < chunks; ++cz) {
     for (int cx = 0; cx < chunks; ++cx) {
       const HeightMap part = Slice(land, cx * cells, cz * cells, cells);
+      const HeightMap coarse = Slice(coarseLand, cx * cells, cz * cells, cells);
       const glm::vec3 origin{static_cast<float>(cx * cells) * land.cellSize - half, 0.0F,
                              static_cast<float>(cz * cells) * land.cellSize - half};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
       chunk.SetTag("Terrain");
       auto& fine =
-          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 1, colours), looks.plain);
+          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 2, colours), looks.plain);
       fine.drawDistance = kFineUntil;
       fine.castShadows = false;
-      auto& mid =
-          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 2, colours), looks.plain);
+      auto& mid = chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(coarse, origin, 4, colours),
+                                                   looks.plain);
       mid.drawFrom = kFineUntil;
       mid.drawDistance = kMidUntil;
       mid.castShadows = false;
-      auto& far =
-          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 4, colours), looks.plain);
+      auto& far = chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(coarse, origin, 8, colours),
+                                                   looks.plain);
       far.drawFrom = kMidUntil;
       far.castShadows = false;
     }
@@ -199,13 +208,24 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) 
     style.lineWidth = 0.18F;
     style.kerbA = {0.8F, 0.8F, 0.78F, 1.0F};
     style.kerbB = {0.35F, 0.35F, 0.36F, 1.0F};
+    style.kerbSegment = 4.0F;
+    RoadStyle simple = style;
+    simple.lineWidth = 0.0F;
+    simple.kerbWidth = 0.0F;
+    simple.railLeft = false;
+    simple.railRight = false;
     for (std::size_t start = 0; start + 1 < pts.size(); start += kPiecePoints) {
       const std::size_t end = std::min(start + kPiecePoints + 1, pts.size());
       std::vector<glm::vec3> piece(pts.begin() + static_cast<std::ptrdiff_t>(start),
                                    pts.begin() + static_cast<std::ptrdiff_t>(end));
       GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
       o.SetTag("Road");
-      o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain).castShadows = false;
+      auto& detail = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain);
+      detail.castShadows = false;
+      detail.drawDistance = kRoadDetailUntil;
+      auto& plain = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, simple), looks.plain);
+      plain.castShadows = false;
+      plain.drawFrom = kRoadDetailUntil;
       AddRoadCollider(o, piece, layout.roadWidth, road.railLeft, road.railRight);
     }
   }
@@ -337,9 +357,9 @@ struct TrafficLooks {
 // Visible parts under "Visual", shown only while the toggle has the vehicle on.
 void Decorate(GameObject& v, const MeshPtr& detail, const MeshPtr& lod, const MaterialPtr& m) {
   GameObject& visual = v.AddChild("Visual");
-  visual.AddComponent<MeshRenderer>(detail, m).drawDistance = 70.0F;
+  visual.AddComponent<MeshRenderer>(detail, m).drawDistance = kTrafficDetailUntil;
   auto& far = visual.AddComponent<MeshRenderer>(lod, m);
-  far.drawFrom = 70.0F;
+  far.drawFrom = kTrafficDetailUntil;
   far.castShadows = false;
   auto& toggle = v.AddComponent<TrafficToggle>();
   toggle.Childs.emplace_back(&visual);
@@ -430,7 +450,7 @@ void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   AddSun(scene);
   RegisterSkies(scene.CreateRoot(names::kProps).engine());
   const HeightMap land = CarveRouteTerrain(layout);
-  AddTerrain(scene, layout, land, looks);
+  AddTerrain(scene, layout, land, CarveRouteTerrain(layout, kCoarseWiden), looks);
   AddRoads(scene, layout, looks);
   AddStartingPoints(scene, layout);
   AddFinalPoints(scene, layout, looks);
@@ -438,6 +458,7 @@ void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   AddDiversions(scene, layout, looks);
   AddLevelsDirections(scene, layout);
   AddTraffic(scene, layout);
+  AddRouteWorldProps(scene, layout, land, looks.plain);
 }
 
 }  // namespace bv

@@ -12,7 +12,7 @@ namespace {
 // Beyond the flat bed either side of the asphalt the land blends back to its own shape
 // over this many metres: cuttings and embankments.
 constexpr float kBlend = 18.0F;
-constexpr float kShoulder = 2.5F;
+constexpr float kShoulder = 4.0F;
 
 struct Influence {
   float distance = std::numeric_limits<float>::max();
@@ -21,7 +21,7 @@ struct Influence {
 
 }  // namespace
 
-HeightMap CarveRouteTerrain(const RouteWorldLayout& layout) {
+HeightMap CarveRouteTerrain(const RouteWorldLayout& layout, float widen) {
   const RouteTerrain& t = layout.terrain;
   const int samples = static_cast<int>(std::lround(t.size / t.cellSize)) + 1;
   const float origin = -t.size * 0.5F;
@@ -37,7 +37,7 @@ HeightMap CarveRouteTerrain(const RouteWorldLayout& layout) {
     }
   }
   std::vector<Influence> near(map.heights.size());
-  const float flat = layout.roadWidth * 0.5F + kShoulder;
+  const float flat = layout.roadWidth * 0.5F + kShoulder + std::max(widen, 0.0F);
   const float reach = flat + kBlend;
   auto cellRange = [&](float lo, float hi, int& a, int& b) {
     a = std::clamp(static_cast<int>(std::floor((lo - origin) / t.cellSize)), 0, samples - 1);

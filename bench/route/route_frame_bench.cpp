@@ -1,0 +1,301 @@
+// Frame time of a route level at 1280×720 on the shipped route world: land, roads, props,
+// a truck driving its level's road at 50 km/h with the camera behind it, and traffic at
+// the "HIGH" density switched on by the toggle volume that rides with the truck. Each
+// iteration is one frame on a virtual clock, split into logic, physics and drawing (until
+// the GL driver has finished). Run with LP_NUM_THREADS=2 for a two-core budget.
+//
+// `bench_route --screenshots DIR` writes day.png and night.png of the same view instead.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "assets/vehicle_meshes.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object_ref.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_capture.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/png_io.h"
+#include "platform/traffic/car_path.h"
+#include "scenes/route_world.h"
+
+namespace bv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+constexpr int kLevel = 5;  // harbour to the mountains: sea, town, mountain road
+constexpr float kHighDensity = 0.05F;
+
+// Moves the stand-in truck along its level's road and keeps the camera and the toggle
+// volume with it, as the follow camera and the toggle's follower do in the game.
+class Drive : public Component {
+  BV_COMPONENT(Drive)
+
+ public:
+  Drive(std::vector<glm::vec3> path, float start) : path_(std::move(path)), s_(start) {}
+  void FixedUpdate() override { s_ += 14.0F * static_cast<float>(engine().time().fixedDelta); }
+  void LateUpdate() override {
+    const glm::vec3 at = PointAt(s_);
+    const glm::vec3 ahead = PointAt(s_ + 6.0F);
+    glm::vec3 dir = ahead - at;
+    dir.y = 0.0F;
+    dir = glm::normalize(dir);
+    gameObject().local().position = at;
+    gameObject().local().rotation = glm::quatLookAtLH(dir, glm::vec3(0, 1, 0));
+    if (GameObject* cam = engine().FindPath("Camera")) {
+      const glm::vec3 eye = at - dir * 26.0F + glm::vec3(0.0F, 8.0F, 0.0F);
+      cam->local().position = eye;
+      cam->local().rotation = glm::quatLookAtLH(
+          glm::normalize(at + dir * 12.0F + glm::vec3(0, 1.5F, 0) - eye), glm::vec3(0, 1, 0));
+    }
+    if (!toggle_) {
+      toggle_ = engine().FindWithTag("TToggle");
+    }
+    if (GameObject* toggle = toggle_.get()) {
+      toggle->SetWorldPosition(at);
+    }
+  }
+
+ private:
+  glm::vec3 PointAt(float s) const {
+    for (std::size_t i = 0; i + 1 < path_.size(); ++i) {
+      const float len = glm::length(path_[i + 1] - path_[i]);
+      if (s <= len) {
+        return path_[i] + (path_[i + 1] - path_[i]) * (s / std::max(len, 1e-4F));
+      }
+      s -= len;
+    }
+    return path_.back();
+  }
+  std::vector<glm::vec3> path_;
+  float s_;
+  ObjectRef toggle_;
+};
+
+struct World {
+  std::unique_ptr<OffscreenFrameCapture> gl;
+  VirtualClock clock;
+  std::unique_ptr<Engine> engine;
+  RouteWorldLayout layout;
+  GLuint fbo = 0;
+  double physicsMs = 0.0;
+  double drawMs = 0.0;
+  Clock::time_point physicsStart;
+};
+
+void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
+  BuildRouteWorld(s, layout);
+  GameObject& truck = s.CreateRoot("Truck");
+  const MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
+  truck.AddComponent<MeshRenderer>(assets::TruckCab(), white);
+  GameObject& trailer = truck.AddChild("Trailer");
+  trailer.local().position = {0.0F, 0.0F, -8.0F};
+  trailer.AddComponent<MeshRenderer>(assets::Trailer(assets::TrailerKind::Container), white);
+  truck.AddComponent<Drive>(layout.LevelPath(kLevel), startMetres);
+  GameObject& cam = s.CreateRoot("Camera");
+  cam.AddComponent<Camera>().farClip = 900.0F;
+  s.FindRoot(route_world::kFinalPoints)->FindChild("China")->SetActive(true);
+  if (GameObject* set = s.FindRoot(route_world::kLevelsDirections)
+                            ->FindChild("LevelDirection (" + std::to_string(kLevel) + ")")) {
+    set->SetActive(true);
+  }
+}
+
+// What the level controller does with traffic "HIGH" once the scene has started.
+void SpawnTraffic(Engine& e) {
+  GameObject* country = e.FindPath(route_world::kCountryTraffic);
+  for (const auto& child : country->children()) {
+    if (auto* path = child->GetComponent<CarPath>()) {
+      path->density = kHighDensity;
+    }
+  }
+  country->SetActive(true);
+  for (const auto& child : country->children()) {
+    if (auto* path = child->GetComponent<CarPath>()) {
+      path->Spawn();
+    }
+  }
+}
+
+World* TheWorld() {
+  static World* world = [] {
+    auto* w = new World();
+    std::string error;
+    auto layout = LoadRouteWorldLayout(std::string(BRIMVALE_SOURCE_DIR) + "/content", error);
+    if (!layout) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return w;
+    }
+    w->layout = std::move(*layout);
+    w->gl = OffscreenFrameCapture::Create(error);
+    if (!w->gl) {
+      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+      return w;
+    }
+    std::fprintf(
+        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    w->engine = std::make_unique<Engine>(w->clock);
+    Engine& e = *w->engine;
+    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
+    InstallPhysics(e);
+    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    const float start = std::getenv("BV_ROUTE_AT") != nullptr
+                            ? static_cast<float>(std::atof(std::getenv("BV_ROUTE_AT")))
+                            : 40.0F;
+    e.RegisterScene("Route", [w, start](Scene& s) { BuildLevel(s, w->layout, start); });
+    glGenFramebuffers(1, &w->fbo);
+    GLuint color = 0;
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
+    glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    e.SetRenderHook([w] {
+      const auto t = Clock::now();
+      glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
+      w->gl->renderer().Render(*w->engine, 1280, 720);
+      glFinish();  // a software driver draws on its own threads: count until it is done
+      w->drawMs += Ms(Clock::now() - t);
+    });
+    return w;
+  }();
+  return world;
+}
+
+void StartLevel(World& w, bool night, int quality) {
+  Engine& e = *w.engine;
+  e.LoadSceneNow("Route");
+  Environment& env = e.environment();
+  env.qualityLevel = quality;
+  env.sunIntensity = night ? 0.2F : 1.0F;
+  env.skybox = night ? route_world::kNightSky : route_world::kDaySky;
+  env.ambientColor = night ? glm::vec4(0.18F, 0.2F, 0.3F, 1.0F) : glm::vec4(0.5F, 0.5F, 0.5F, 1.0F);
+  e.RunFrame();
+  SpawnTraffic(e);
+  // Development aid: BV_ROUTE_HIDE=Root,Root hides roots to see what they cost.
+  if (const char* hide = std::getenv("BV_ROUTE_HIDE")) {
+    std::string list = std::string(hide) + ",";
+    for (std::size_t at = 0, next = 0; (next = list.find(',', at)) != std::string::npos;
+         at = next + 1) {
+      if (GameObject* o = e.FindPath(list.substr(at, next - at))) {
+        o->SetActive(false);
+      }
+    }
+  }
+  for (int i = 0; i < 30; ++i) {  // traffic wakes, caches and the shadow map warm
+    w.clock.Advance(1.0 / 60.0);
+    e.RunFrame();
+  }
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty())
+    return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_RouteLevelFrame(benchmark::State& state) {
+  World* w = TheWorld();
+  if (!w->engine) {
+    state.SkipWithError("no GL context or no layout");
+    return;
+  }
+  StartLevel(*w, state.range(1) != 0, static_cast<int>(state.range(0)));
+  std::vector<double> total;
+  std::vector<double> logic;
+  std::vector<double> physics;
+  std::vector<double> draw;
+  for (auto _ : state) {
+    w->physicsMs = 0.0;
+    w->drawMs = 0.0;
+    const auto t = Clock::now();
+    w->clock.Advance(1.0 / 60.0);
+    w->engine->RunFrame();
+    const double ms = Ms(Clock::now() - t);
+    total.push_back(ms);
+    physics.push_back(w->physicsMs);
+    draw.push_back(w->drawMs);
+    logic.push_back(ms - w->physicsMs - w->drawMs);
+  }
+  const RenderStats& stats = w->gl->renderer().stats();
+  std::size_t live = 0;
+  w->engine->VisitRoots([&](GameObject& o) {
+    live += (o.name().rfind("Traffic", 0) == 0 && o.activeInHierarchy()) ? 1 : 0;
+  });
+  state.counters["frame_ms_median"] = Median(total);
+  state.counters["logic_ms_median"] = Median(logic);
+  state.counters["physics_ms_median"] = Median(physics);
+  state.counters["draw_ms_median"] = Median(draw);
+  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["traffic_objects"] = static_cast<double>(live);
+}
+// Arguments: quality preset (3 is the first-run default), night.
+BENCHMARK(BM_RouteLevelFrame)
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+int Screenshots(const char* dir) {
+  World* w = TheWorld();
+  if (!w->engine) {
+    return 1;
+  }
+  for (const bool night : {false, true}) {
+    StartLevel(*w, night, 3);
+    std::string error;
+    auto image = w->gl->Capture(*w->engine, 1280, 720, error);
+    const std::string file = std::string(dir) + (night ? "/night.png" : "/day.png");
+    if (!image || !WritePng(file, *image, error)) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "wrote %s\n", file.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace bv
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--screenshots") == 0) {
+    return bv::Screenshots(argv[2]);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
