@@ -161,7 +161,7 @@ MeshPtr RouteTruckBody(const RouteTruckLook& s) {
   const float floor = s.wheelRadius + 0.35F;
   // Frame rails under the whole length, fuel tank and battery box.
   b.Box({0.0F, floor - 0.15F, 0.0F}, {1.0F, 0.3F, s.length}, kSteel);
-  b.Box({0.0F, (floor + s.deckTop) * 0.5F, 0.0F}, {s.width - 0.3F, s.deckTop - floor, s.length},
+  b.Box({0.0F, (floor + s.deckTop) * 0.5F, 0.0F}, {1.3F, s.deckTop - floor, s.length},
         kDark);
   for (float side : {-1.0F, 1.0F}) {
     b.Cylinder({side * (s.width * 0.5F - 0.35F), floor - 0.2F, half - s.cabLength - 0.8F},

@@ -116,7 +116,13 @@ class RouteTruckFixture : public ::testing::Test {
   void Build(Scene& s) {
     s.CreateRoot("GameManager").AddComponent<GameManager>().CurrentMode = "brimvalemode";
     GameObject& world = s.CreateRoot("World");
-    Box(world, "Road", {0.0F, -0.5F, 0.0F}, {400.0F, 1.0F, 800.0F}, "Road", false);
+    // The road is a flat mesh, as the game's roads are (one huge box makes wheel rays
+    // imprecise).
+    GameObject& road = world.AddChild("Road");
+    road.SetTag("Road");
+    auto& ground = road.AddComponent<MeshCollider>();
+    ground.vertices = {{-400, 0, -800}, {400, 0, -800}, {400, 0, 800}, {-400, 0, 800}};
+    ground.indices = {0, 2, 1, 0, 3, 2};
     Box(world, "TerrainSlab", {kTerrainX, 0.5F, 0.0F}, {20.0F, 1.0F, 40.0F}, "Terrain", false);
     deadlyZone =
         &Box(world, "Cliff", {kDeadlyZoneX, 2.0F, 0.0F}, {10.0F, 4.0F, 30.0F}, "GameOver", true);

@@ -121,6 +121,61 @@ TEST_F(RouteTruck, EasyCargoStopsBeingLooseAfterOneSecondHardCargoFallsOffATippe
   }
 }
 
+// Loose cargo shifts, but a load that is driven hard and braked hard stays on board: the
+// walls, stakes and cradles hold it.
+TEST_F(RouteTruck, HardCargoStaysAboardThroughBendsAndAFullStop) {
+  for (const auto& [truckName, cargo] : std::vector<std::pair<const char*, const char*>>{
+           {"SemiTruckForHeavyMachinery", "Bulldozer"},
+           {"IndianTruck", "Fruit Crates"},
+           {"SemiTruckCarrierTruckOpen", "Sports Cars"},
+           {"SuperHeavyLogHauler", "Pine Logs"},
+           {"HeavyCarrierTruck6x6", "Shipping Containers"},
+           {"TankerTruck", "Diesel Fuel"},
+           {"SuperCargoTruck", "Granite Stones"}}) {
+    SCOPED_TRACE(truckName);
+    GameManager::Truck = truckName;
+    GameManager::CargoItemName = cargo;
+    GameManager::StartingPos = "SeaPort1";
+    StartLevel();
+    ASSERT_NE(car, nullptr);
+    Steps(50);
+    car->SetSemiAutomaticGear(true);
+    car->StartEngine();
+    auto* registry = engine.GetService<VehicleRegistry>();
+    std::vector<glm::vec3> before;
+    for (Rigidbody* b : CargoBodies()) {
+      before.push_back(glm::inverse(truck->WorldRotation()) *
+                       (b->gameObject().WorldPosition() - truck->WorldPosition()));
+    }
+    // Up to 50 km/h, then bends left and right at full lock, then a full stop.
+    for (int i = 0; i < 1250; ++i) {
+      const float kmh = car->speed();
+      DrivingInput in;
+      if (i < 500) {
+        in.throttle = kmh < 50.0F ? 1.0F : 0.0F;
+      } else if (i < 1000) {
+        in.throttle = kmh < 45.0F ? 0.6F : 0.0F;
+        in.steer = (i / 125) % 2 == 0 ? 1.0F : -1.0F;
+      } else {
+        in.brake = 1.0F;
+      }
+      registry->SetScriptedInput(in);
+      Steps(1);
+    }
+    EXPECT_LT(car->speed(), 1.0F);
+    EXPECT_GT(truck->Up().y, 0.99F);
+    const std::vector<Rigidbody*> after = CargoBodies();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      const glm::vec3 now = glm::inverse(truck->WorldRotation()) *
+                            (after[k]->gameObject().WorldPosition() - truck->WorldPosition());
+      EXPECT_LT(std::abs(now.x), 1.4F) << after[k]->gameObject().name() << " is on the bed";
+      EXPECT_GT(now.y, 1.0F) << after[k]->gameObject().name() << " has not fallen through";
+      EXPECT_LT(std::abs(now.z - before[k].z), 1.0F) << after[k]->gameObject().name();
+    }
+  }
+}
+
 TEST_F(RouteTruck, TerrainContactOfCabAndBodyFailsTheRunOnce) {
   StartLevel();
   car->StartEngine();
