@@ -21,6 +21,7 @@
 #include "platform/render/sky.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/traffic/car_path.h"
+#include "route/follow_player.h"
 #include "route/levels_directions.h"
 #include "route/traffic_toggle.h"
 #include "scenes/route_world_props.h"
@@ -440,6 +441,7 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
   auto& box = toggle.AddComponent<BoxCollider>();
   box.isTrigger = true;
   box.size = kToggleSize;
+  toggle.AddComponent<FollowPlayer>();
   scene.CreateRoot(names::kPopulationInc);
 }
 

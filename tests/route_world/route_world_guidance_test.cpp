@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "core/route_catalogue.h"
+#include "scenes/route_world_layout.h"
+
+namespace bv::test {
+namespace {
+
+const std::string kContent = std::string(BRIMVALE_SOURCE_DIR) + "/content";
+
+class Guidance : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    auto loaded = LoadRouteWorldLayout(kContent, error);
+    ASSERT_TRUE(loaded) << error;
+    layout = new RouteWorldLayout(std::move(*loaded));
+    catalogue = new RouteCatalogue(LoadRouteCatalogue(kContent + "/route_levels.json"));
+  }
+  static void TearDownTestSuite() {
+    delete layout;
+    delete catalogue;
+  }
+  static int Levels() { return static_cast<int>(catalogue->levels.size()); }
+  static RouteWorldLayout* layout;
+  static RouteCatalogue* catalogue;
+};
+
+RouteWorldLayout* Guidance::layout = nullptr;
+RouteCatalogue* Guidance::catalogue = nullptr;
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Distance from a point to the nearest road centre line (metres, horizontal).
+float FromRoad(const RouteWorldLayout& layout, const glm::vec3& p) {
+  float best = 1e9F;
+  for (const RouteRoad& r : layout.roads) {
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const glm::vec2 a(r.points[i].x, r.points[i].z);
+      const glm::vec2 ab = glm::vec2(r.points[i + 1].x, r.points[i + 1].z) - a;
+      const float t =
+          std::clamp(glm::dot(glm::vec2(p.x, p.z) - a, ab) / glm::dot(ab, ab), 0.0F, 1.0F);
+      best = std::min(best, glm::length(glm::vec2(p.x, p.z) - (a + ab * t)));
+    }
+  }
+  return best;
+}
+
+// The autopilot's road: it starts where the truck stands and ends in the stop zone, with
+// every point on a road and no jump a truck could not drive.
+TEST_F(Guidance, EveryLevelPathIsOneDrivableRoadFromStartToStopZone) {
+  for (int n = 1; n <= Levels(); ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const LevelData& level = catalogue->levels[static_cast<std::size_t>(n - 1)];
+    const std::vector<glm::vec3> path = layout->LevelPath(n);
+    ASSERT_GE(path.size(), 10U);
+    const RouteStartPoint* start =
+        layout->FindStartPoint(std::string(NameOf(level._StartingPoint)));
+    const RouteNode* end = layout->FindNode(std::string(NameOf(level._FinalPoint)));
+    ASSERT_TRUE(start && end);
+    EXPECT_LT(glm::length(path.front() - start->position), 0.01F);
+    EXPECT_LT(std::abs(path.back().x - end->position.x), end->stopZoneSize.x * 0.5F);
+    EXPECT_LT(std::abs(path.back().z - end->position.z), end->stopZoneSize.z * 0.5F);
+    // The first step leaves the way the truck faces.
+    const glm::vec3 ahead = path[3] - path[0];
+    const float heading = std::atan2(ahead.x, ahead.z) * 57.29578F;
+    EXPECT_LT(std::abs(std::remainder(heading - start->heading, 360.0F)), 10.0F);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      ASSERT_LE(glm::length(path[i + 1] - path[i]), layout->sampleSpacing * 1.5F) << "at " << i;
+      ASSERT_GT(glm::length(path[i + 1] - path[i]), 0.0F) << "at " << i;
+      ASSERT_LT(FromRoad(*layout, path[i]), 0.05F) << "at " << i;
+    }
+  }
+}
+
+TEST_F(Guidance, PathsOfLevelsTheLayoutDoesNotHaveAreEmpty) {
+  EXPECT_TRUE(layout->LevelPath(0).empty());
+  EXPECT_TRUE(layout->LevelPath(Levels() + 100).empty());
+}
+
+// At every junction the path passes, the level shows exactly the arrow of the way the path
+// leaves it; junctions off the path show nothing.
+TEST_F(Guidance, ArrowsPointAlongEachLevelsPath) {
+  for (int n = 1; n <= Levels(); ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const RouteLevelRoute* level = layout->FindLevel(n);
+    ASSERT_NE(level, nullptr);
+    const std::vector<glm::vec3> path = layout->LevelPath(n);
+    int junctionsPassed = 0;
+    for (const RouteNode& node : layout->nodes) {
+      if (node.kind != RouteNode::Kind::Junction) {
+        continue;
+      }
+      auto through = std::find_if(path.begin(), path.end(), [&](const glm::vec3& p) {
+        return Flat(p, node.position) < 0.5F;
+      });
+      auto flags =
+          std::find_if(level->directions.begin(), level->directions.end(),
+                       [&](const RouteDiversionFlags& f) { return f.diversion == node.name; });
+      if (through == path.end()) {
+        EXPECT_EQ(flags, level->directions.end()) << node.name << " is off the path";
+        continue;
+      }
+      ++junctionsPassed;
+      ASSERT_NE(flags, level->directions.end()) << "no arrows at " << node.name;
+      // Where the path is 12 m past the junction.
+      glm::vec3 out = *through;
+      for (auto it = through; it != path.end() && Flat(*it, node.position) < 12.0F; ++it) {
+        out = *it;
+      }
+      const glm::vec3 d = out - node.position;
+      const bool alongX = std::abs(d.x) > std::abs(d.z);
+      EXPECT_EQ(flags->xp, alongX && d.x > 0.0F) << node.name;
+      EXPECT_EQ(flags->xn, alongX && d.x < 0.0F) << node.name;
+      EXPECT_EQ(flags->zp, !alongX && d.z > 0.0F) << node.name;
+      EXPECT_EQ(flags->zn, !alongX && d.z < 0.0F) << node.name;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(junctionsPassed), level->directions.size());
+    EXPECT_GT(junctionsPassed, 0);
+  }
+}
+
+bool Covered(const std::vector<RouteDeadlyZone>& zones, const glm::vec3& p) {
+  return std::any_of(zones.begin(), zones.end(), [&](const RouteDeadlyZone& z) {
+    const glm::vec3 d = glm::abs(p - z.centre);
+    return d.x <= z.size.x * 0.5F && d.y <= z.size.y * 0.5F && d.z <= z.size.z * 0.5F;
+  });
+}
+
+// A truck that leaves the land at any edge, at any height it could be at, is in a deadly
+// zone before it can fall off; one in the harbour water is too. The roads are clear.
+TEST_F(Guidance, DeadlyZonesCoverTheWorldsEdgesAndTheWater) {
+  const std::vector<RouteDeadlyZone> zones = layout->AllDeadlyZones();
+  const float half = layout->terrain.size * 0.5F;
+  for (float along = -half - 30.0F; along <= half + 30.0F; along += 10.0F) {
+    for (float y : {layout->terrain.seaFloor - 10.0F, 0.0F, 60.0F, 450.0F}) {
+      for (float edge : {-half - 15.0F, -half + 5.0F, half - 5.0F, half + 15.0F}) {
+        EXPECT_TRUE(Covered(zones, {along, y, edge})) << along << " " << y << " " << edge;
+        EXPECT_TRUE(Covered(zones, {edge, y, along})) << edge << " " << y << " " << along;
+      }
+    }
+  }
+  for (float x = -half + 30.0F; x < half - 30.0F; x += 50.0F) {
+    const float z = layout->terrain.coastZ - 60.0F;
+    EXPECT_TRUE(Covered(zones, {x, layout->terrain.seaLevel - 1.0F, z})) << "water at " << x;
+  }
+  for (const RouteRoad& r : layout->roads) {
+    for (const glm::vec3& p : r.points) {
+      ASSERT_FALSE(Covered(zones, p + glm::vec3(0.0F, 1.0F, 0.0F))) << "road " << r.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bv::test
