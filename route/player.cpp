@@ -100,6 +100,13 @@ bool Player::SetupTruck() {
   }
   UseLevelBrakeLights(ui);
   if (camera != nullptr) {
+    // The truck knows where its cab and front wheel are for the camera's other views.
+    if (const GameObject* seat = gameObject().FindChild("DriverView")) {
+      camera->driverSeat = seat->local().position;
+    }
+    if (const GameObject* wheel = gameObject().FindChild("WheelView")) {
+      camera->wheelViewPoint = wheel->local().position;
+    }
     camera->SetDistance(VehicleCameraDistance);
     camera->SetHeight(VehicleCameraHeight);
     camera->Snap();

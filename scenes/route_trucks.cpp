@@ -184,6 +184,15 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
        looks.lamps, false);
   headLight.SetActive(false);
 
+  // Where the follow camera's driver and wheel views sit on this truck: just ahead of the
+  // windscreen (so the cab never hides the road) and low beside the front wheel.
+  const float screen =
+      design.look.cab == assets::CabShape::Bonnet ? half - 1.6F + 0.05F : half + 0.08F;
+  Part(root, "DriverView",
+       {-design.physics.chassisSize.x * 0.22F, deckTop + design.physics.cabSize.y * 0.62F, screen});
+  Part(root, "WheelView",
+       {design.physics.chassisSize.x * 0.5F + 0.6F, 0.9F, car.wheels.front().position.z - 1.2F});
+
   player.Flag = flag;
   player.MyEagle = eagle;
   player.VehicleDriver = driver;
