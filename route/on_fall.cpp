@@ -12,6 +12,10 @@ PlayUI* OnFall::playui() const {
 }
 
 void OnFall::Start() {
+  FindLevelController();
+}
+
+void OnFall::FindLevelController() {
   PlayUI* ui = engine().FindFirstActive<PlayUI>();
   playuiId_ = ui != nullptr ? ui->id() : 0;
 }
@@ -21,6 +25,11 @@ void OnFall::OnCollisionEnter(const Collision& collision) {
     return;
   }
   PlayUI* ui = playui();
+  if (ui == nullptr) {
+    // A truck may touch the ground in the step before its colliders have started.
+    FindLevelController();
+    ui = playui();
+  }
   if (ui == nullptr || !ui->OnLevelFailed(PlayUI::FailureCause::TerrainContact)) {
     return;
   }

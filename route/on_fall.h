@@ -21,6 +21,8 @@ class OnFall : public Component {
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
+  void FindLevelController();
+
   std::uint64_t playuiId_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/vehicle/truck_template.h"
 #include "route/on_fall.h"
 #include "route/player.h"
+#include "route/traffic_toggle.h"
 #include "scenes/route_trucks_designs.h"
 
 namespace bv {
@@ -205,6 +206,8 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
 }  // namespace
 
 void RegisterRouteTruckResources(Engine& engine) {
+  engine.operations().Register<TrafficToggle>(std::string(TrafficToggle::kTypeName), "OnOrOff",
+                                              &TrafficToggle::OnOrOff);
   for (const RouteTruckDesign& design : RouteTruckDesigns()) {
     engine.RegisterResource(design.name, [design](GameObject& root) { BuildTruck(root, design); });
   }

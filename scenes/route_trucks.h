@@ -9,7 +9,7 @@ class Engine;
 /// "SuperHeavyLogHauler", "HeavyCarrierTruck6x6", "TankerTruck", "SuperCargoTruck"). Each
 /// builds, inactive, a truck tagged "Player" with its car controller, Player, MyCargo with
 /// every cargo item it can carry, flag, eagle, driver and headlight objects, and OnFall on
-/// its cab and body colliders.
+/// its cab and body colliders. Also binds TrafficToggle's OnOrOff by name.
 void RegisterRouteTruckResources(Engine& engine);
 
 }  // namespace bv
