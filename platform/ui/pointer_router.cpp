@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_drag_handler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_traversal.h"
@@ -41,6 +42,9 @@ Button* PointerRouter::ButtonById(std::uint64_t id) const {
 }
 Slider* PointerRouter::SliderById(std::uint64_t id) const {
   return id == 0 ? nullptr : dynamic_cast<Slider*>(engine_->ComponentById(id));
+}
+PointerDragHandler* PointerRouter::DragById(std::uint64_t id) const {
+  return id == 0 ? nullptr : dynamic_cast<PointerDragHandler*>(engine_->ComponentById(id));
 }
 
 void PointerRouter::DragSlider(Slider& slider, glm::vec2 screenPoint) const {
@@ -83,6 +87,22 @@ bool PointerRouter::Down(std::int64_t pointer, glm::vec2 screenPoint) {
   // The control is the hit object or the nearest parent that carries one (a button's label
   // or icon sits in a child).
   for (const GameObject* o = hit; o != nullptr; o = o->parent()) {
+    PointerDragHandler* drag = nullptr;
+    std::uint64_t dragId = 0;
+    for (const auto& c : o->components()) {
+      if (auto* d = dynamic_cast<PointerDragHandler*>(c.get());
+          d != nullptr && c->isActiveAndEnabled()) {
+        drag = d;
+        dragId = c->id();
+        break;
+      }
+    }
+    if (drag != nullptr) {
+      if (drag->PointerDown(pointer, screenPoint)) {
+        capture.dragId = dragId;
+      }
+      break;
+    }
     if (auto* slider = o->GetComponent<Slider>()) {
       capture.sliderId = slider->id();
       DragSlider(*slider, screenPoint);
@@ -107,6 +127,9 @@ void PointerRouter::Move(std::int64_t pointer, glm::vec2 screenPoint) {
   if (Slider* slider = SliderById(it->second.sliderId)) {
     DragSlider(*slider, screenPoint);
   }
+  if (PointerDragHandler* drag = DragById(it->second.dragId)) {
+    drag->PointerMove(pointer, screenPoint);
+  }
 }
 
 void PointerRouter::Up(std::int64_t pointer, glm::vec2 screenPoint) {
@@ -119,6 +142,9 @@ void PointerRouter::Up(std::int64_t pointer, glm::vec2 screenPoint) {
   if (Button* button = ButtonById(capture.buttonId)) {
     button->PointerUp(Over(button->gameObject(), screenPoint));
   }
+  if (PointerDragHandler* drag = DragById(capture.dragId)) {
+    drag->PointerUp(pointer);
+  }
 }
 
 void PointerRouter::CancelAll() {
@@ -127,6 +153,9 @@ void PointerRouter::CancelAll() {
   for (const auto& [pointer, capture] : captures) {
     if (Button* button = ButtonById(capture.buttonId)) {
       button->PointerUp(false);
+    }
+    if (PointerDragHandler* drag = DragById(capture.dragId)) {
+      drag->PointerUp(pointer);
     }
   }
 }

@@ -10,6 +10,7 @@ namespace bv {
 class Button;
 class Engine;
 class GameObject;
+class PointerDragHandler;
 class Slider;
 
 /// Turns pointers (mouse, fingers) into presses of the UI controls. Each pointer captures
@@ -39,9 +40,12 @@ class PointerRouter {
   struct Capture {
     std::uint64_t buttonId = 0;
     std::uint64_t sliderId = 0;
+    /// A component that follows the pointer itself (PointerDragHandler).
+    std::uint64_t dragId = 0;
   };
   Button* ButtonById(std::uint64_t id) const;
   Slider* SliderById(std::uint64_t id) const;
+  PointerDragHandler* DragById(std::uint64_t id) const;
   void DragSlider(Slider& slider, glm::vec2 screenPoint) const;
   bool Over(const GameObject& object, glm::vec2 screenPoint) const;
 

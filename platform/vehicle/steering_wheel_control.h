@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/ui/pointer_drag_handler.h"
 
 namespace bv {
 
@@ -12,7 +13,7 @@ namespace bv {
 /// passes its pointer events here (screen pixels); the wheel's angle goes to the vehicle
 /// registry's on-screen input and turns the element's picture. Released, it springs back
 /// to the centre.
-class SteeringWheelControl : public Component {
+class SteeringWheelControl : public Component, public PointerDragHandler {
   BV_COMPONENT(SteeringWheelControl)
 
  public:
@@ -26,9 +27,9 @@ class SteeringWheelControl : public Component {
   void RectMoved();
 
   /// A pointer went down; true when it landed on the wheel (then the wheel follows it).
-  bool PointerDown(std::int64_t pointer, glm::vec2 screenPoint);
-  void PointerMove(std::int64_t pointer, glm::vec2 screenPoint);
-  void PointerUp(std::int64_t pointer);
+  bool PointerDown(std::int64_t pointer, glm::vec2 screenPoint) override;
+  void PointerMove(std::int64_t pointer, glm::vec2 screenPoint) override;
+  void PointerUp(std::int64_t pointer) override;
 
   /// Degrees, negative to the left.
   float angle() const { return angle_; }

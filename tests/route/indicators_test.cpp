@@ -9,8 +9,12 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/vehicle/steering_wheel_control.h"
+#include "platform/vehicle/vehicle_registry.h"
 #include "route/follow_player.h"
 #include "route/play_keyboard.h"
 #include "route/vehicle_angle.h"
@@ -201,6 +205,26 @@ TEST_F(Indicators, KeyboardShortcutsTapOnlyTheVisibleControl) {
   EXPECT_EQ(resumes, 1);
   EXPECT_EQ(cameras, 1);
   EXPECT_EQ(handbrakeDowns, 1);
+}
+
+TEST_F(Indicators, TheOnScreenWheelTurnsWithTheFingerThatHoldsIt) {
+  VehicleRegistry& registry = InstallVehicles(engine);
+  GameObject& wheel = Element("Steering", {0, 0}, {300, 300});
+  wheel.AddComponent<Image>();
+  auto& control = wheel.AddComponent<SteeringWheelControl>();
+  control.Initialise();
+  PointerRouter router(engine);
+  // A finger on the wheel's rim at the top, dragged a quarter turn clockwise to the right.
+  ASSERT_TRUE(router.Down(7, {640.0F, 240.0F}));
+  EXPECT_TRUE(control.held());
+  router.Move(7, {740.0F, 260.0F});
+  router.Move(7, {760.0F, 360.0F});
+  EXPECT_NEAR(registry.onScreen().wheelAngle, 90.0F, 1.0F);
+  router.Move(8, {640.0F, 480.0F});  // another finger moves nothing
+  EXPECT_NEAR(registry.onScreen().wheelAngle, 90.0F, 1.0F);
+  router.Up(7, {760.0F, 360.0F});
+  EXPECT_FALSE(control.held());
+  EXPECT_FALSE(router.Down(9, {100.0F, 100.0F})) << "off the wheel";
 }
 
 }  // namespace
