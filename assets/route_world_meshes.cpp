@@ -1,6 +1,7 @@
 #include "assets/route_world_meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,33 +28,59 @@ void FlatQuad(MeshBuilder& b, glm::vec2 lo, glm::vec2 hi, float y, const glm::ve
 
 }  // namespace
 
+namespace {
+
+// An arrow pointing along +Z, `thick` metres deep, its faces turned by `turn` (so the
+// same outline serves lying flat and standing up).
+void ExtrudedArrow(MeshBuilder& b, float length, float width, float thick, const glm::quat& turn,
+                   const glm::vec4& face, const glm::vec4& rim) {
+  const float head = length * 0.45F;
+  const float shaft = width * 0.42F;
+  const float z0 = -length * 0.5F;
+  const float z1 = length * 0.5F - head;
+  const float z2 = length * 0.5F;
+  // Outline counter-clockwise seen from +Y.
+  const std::array<glm::vec2, 7> o{{{-shaft * 0.5F, z0},
+                                    {-shaft * 0.5F, z1},
+                                    {-width * 0.5F, z1},
+                                    {0.0F, z2},
+                                    {width * 0.5F, z1},
+                                    {shaft * 0.5F, z1},
+                                    {shaft * 0.5F, z0}}};
+  auto at = [&](int i, float y) { return turn * glm::vec3(o[i].x, y, o[i].y); };
+  const float h = thick * 0.5F;
+  for (const float y : {h, -h}) {
+    const bool top = y > 0.0F;
+    auto quad = [&](int p, int q, int r, int t) {
+      if (top) {
+        b.Quad(at(p, y), at(q, y), at(r, y), at(t, y), face);
+      } else {
+        b.Quad(at(t, y), at(r, y), at(q, y), at(p, y), face);
+      }
+    };
+    quad(1, 5, 6, 0);
+    if (top) {
+      b.Triangle(at(2, y), at(3, y), at(4, y), face);
+    } else {
+      b.Triangle(at(4, y), at(3, y), at(2, y), face);
+    }
+  }
+  for (int i = 0; i < 7; ++i) {
+    const int j = (i + 1) % 7;
+    b.Quad(at(j, -h), at(j, h), at(i, h), at(i, -h), rim);
+  }
+}
+
+}  // namespace
+
 MeshPtr GuidanceArrow(float length) {
   MeshBuilder b("GuidanceArrow");
-  const glm::vec4 face{1.0F, 0.82F, 0.1F, 1.0F};
-  const glm::vec4 rim{0.12F, 0.1F, 0.05F, 1.0F};
-  const float w = length * 0.55F;
-  const float t = length * 0.32F;  // chevron thickness along Z
-  const float h = 0.35F;           // slab depth
-  // Chevron: two slanted slabs meeting at the tip (+Z).
-  const glm::vec3 tip{0.0F, 0.0F, length * 0.5F};
-  const glm::vec3 left{-w, 0.0F, -length * 0.5F};
-  const glm::vec3 right{w, 0.0F, -length * 0.5F};
-  const glm::vec3 in{0.0F, 0.0F, length * 0.5F - t};
-  const glm::vec3 leftIn = left + glm::vec3(0.0F, 0.0F, t);
-  const glm::vec3 rightIn = right + glm::vec3(0.0F, 0.0F, t);
-  const glm::vec3 up{0.0F, h, 0.0F};
-  // Top faces (seen from above and from behind when hovering at eye height).
-  b.Quad(left + up, leftIn + up, in + up, tip + up, face);
-  b.Quad(tip + up, in + up, rightIn + up, right + up, face);
-  b.Quad(left, tip, in, leftIn, face);
-  b.Quad(tip, right, rightIn, in, face);
-  // Rim.
-  const glm::vec3 outline[] = {left, tip, right, rightIn, in, leftIn};
-  for (int i = 0; i < 6; ++i) {
-    const glm::vec3 a = outline[i];
-    const glm::vec3 c = outline[(i + 1) % 6];
-    b.Quad(a, a + up, c + up, c, rim);
-  }
+  const glm::vec4 face{1.0F, 0.8F, 0.08F, 1.0F};
+  const glm::vec4 rim{0.35F, 0.18F, 0.02F, 1.0F};
+  // Crossed: lying flat it reads from behind and above, standing up from either side.
+  ExtrudedArrow(b, length, length * 0.8F, 0.3F, glm::quat(1, 0, 0, 0), face, rim);
+  ExtrudedArrow(b, length, length * 0.8F, 0.3F, QuatFromEulerDegrees({0.0F, 0.0F, 90.0F}), face,
+                rim);
   return b.Build();
 }
 
@@ -211,30 +238,42 @@ void AddWarehouse(MeshBuilder& b, const glm::vec3& at, float yawDegrees, glm::ve
 MeshPtr MountainRing(float radius, float height, int peaks, std::uint32_t seed) {
   MeshBuilder b("MountainRing");
   std::uint32_t s = seed;
-  const glm::vec4 rock{0.38F, 0.4F, 0.44F, 1.0F};
-  const glm::vec4 snow{0.9F, 0.92F, 0.95F, 1.0F};
-  for (int i = 0; i < peaks; ++i) {
-    const float a = static_cast<float>(i) / static_cast<float>(peaks) * 2.0F * kPi;
-    const float spread = 2.0F * kPi / static_cast<float>(peaks) * (0.8F + 0.6F * Rand(s));
-    const float r = radius * (0.95F + 0.15F * Rand(s));
-    const float h = height * (0.45F + 0.55F * Rand(s));
-    const glm::vec3 dir{std::sin(a), 0.0F, std::cos(a)};
-    const glm::vec3 side{dir.z, 0.0F, -dir.x};
-    const glm::vec3 base = dir * r + glm::vec3(0.0F, -20.0F, 0.0F);
-    const float half = r * spread;
-    const glm::vec3 l = base - side * half;
-    const glm::vec3 rr = base + side * half;
-    const glm::vec3 back = base + dir * half * 0.6F;
-    const glm::vec3 peak = base + dir * half * 0.1F + glm::vec3(0.0F, h, 0.0F);
-    // Facing the world's middle: the front faces, then a snow cap.
-    const glm::vec3 capL = l + (peak - l) * 0.78F;
-    const glm::vec3 capR = rr + (peak - rr) * 0.78F;
-    b.Quad(l, capL, capR, rr, rock);
-    b.Triangle(capL, peak, capR, snow);
-    b.Triangle(rr, capR, back, rock);
-    b.Triangle(capR, peak, back, rock);
-    b.Triangle(back, capL, l, rock);
-    b.Triangle(back, peak, capL, rock);
+  // Two rows: a far, tall, hazy one and a nearer, lower, darker one in front of it. Colours
+  // lean towards the sky's horizon so the ring reads as distance.
+  for (int row = 0; row < 2; ++row) {
+    const glm::vec4 rock =
+        row == 0 ? glm::vec4{0.56F, 0.62F, 0.72F, 1.0F} : glm::vec4{0.42F, 0.5F, 0.52F, 1.0F};
+    const glm::vec4 snow{0.88F, 0.91F, 0.96F, 1.0F};
+    const float rowRadius = radius * (row == 0 ? 1.0F : 0.9F);
+    const int count = row == 0 ? peaks : peaks + peaks / 2;
+    for (int i = 0; i < count; ++i) {
+      const float a = (static_cast<float>(i) + 0.5F * static_cast<float>(row)) /
+                      static_cast<float>(count) * 2.0F * kPi;
+      const float spread = 2.0F * kPi / static_cast<float>(count) * (1.1F + 0.7F * Rand(s));
+      const float r = rowRadius * (0.96F + 0.08F * Rand(s));
+      const float h = height * (row == 0 ? 0.55F + 0.45F * Rand(s) : 0.25F + 0.25F * Rand(s));
+      const glm::vec3 dir{std::sin(a), 0.0F, std::cos(a)};
+      const glm::vec3 side{dir.z, 0.0F, -dir.x};
+      const glm::vec3 base = dir * r + glm::vec3(0.0F, -30.0F, 0.0F);
+      const float half = r * spread * 0.5F;
+      const float skew = (Rand(s) - 0.5F) * half * 0.6F;
+      const glm::vec3 l = base - side * half;
+      const glm::vec3 rr = base + side * half;
+      const glm::vec3 back = base + dir * half * 0.5F;
+      const glm::vec3 peak = base + side * skew + glm::vec3(0.0F, h, 0.0F);
+      // Faces towards the world's middle; a snow cap on the tall row.
+      const float capAt = row == 0 ? 0.72F : 1.0F;
+      const glm::vec3 capL = l + (peak - l) * capAt;
+      const glm::vec3 capR = rr + (peak - rr) * capAt;
+      if (row == 0) {
+        b.Quad(l, capL, capR, rr, rock);
+        b.Triangle(capL, peak, capR, snow);
+      } else {
+        b.Triangle(l, peak, rr, rock);
+      }
+      b.Triangle(rr, peak, back, rock * 0.9F);
+      b.Triangle(back, peak, l, rock * 0.9F);
+    }
   }
   return b.Build();
 }

@@ -299,7 +299,7 @@ void AddDeadlyZones(Scene& scene, const RouteWorldLayout& layout) {
 // The arrow of each direction sits over the road that leaves the junction that way.
 void AddDiversions(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) {
   GameObject& root = scene.CreateRoot(names::kDiversions);
-  const MeshPtr arrow = assets::GuidanceArrow(5.0F);
+  const MeshPtr arrow = assets::GuidanceArrow(6.0F);
   struct Axis {
     const char* name;
     glm::vec3 dir;
@@ -318,7 +318,7 @@ void AddDiversions(Scene& scene, const RouteWorldLayout& layout, const Looks& lo
     d.SetActive(false);
     for (const Axis& a : axes) {
       GameObject& o = d.AddChild(a.name);
-      o.local().position = a.dir * (layout.roadWidth * 0.5F + 6.0F) + glm::vec3(0.0F, 4.0F, 0.0F);
+      o.local().position = a.dir * (layout.roadWidth * 0.5F + 7.0F) + glm::vec3(0.0F, 5.5F, 0.0F);
       o.local().rotation = Heading(a.heading);
       o.AddComponent<MeshRenderer>(arrow, looks.arrow).castShadows = false;
       o.SetActive(false);

@@ -55,7 +55,7 @@ class DistantScenery final : public Component {
     const float reach = QualityPresetFor(engine().environment().qualityLevel).drawDistance;
     const float scale = 0.8F * reach / kRingRadius;
     gameObject().local().position = {eye.x, 0.0F, eye.z};
-    gameObject().local().scale = glm::vec3(scale, scale * 1.3F, scale);
+    gameObject().local().scale = glm::vec3(scale);
   }
 
  private:
@@ -260,7 +260,7 @@ void AddRouteWorldProps(Scene& scene, const RouteWorldLayout& layout, const Heig
   }
   GameObject& ring = props.AddChild("DistantMountains");
   auto& r =
-      ring.AddComponent<MeshRenderer>(assets::MountainRing(kRingRadius, 260.0F, 36, 5), material);
+      ring.AddComponent<MeshRenderer>(assets::MountainRing(kRingRadius, 200.0F, 30, 5), material);
   r.castShadows = false;
   ring.AddComponent<DistantScenery>();
 }

@@ -25,6 +25,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
+#include "platform/engine/transform.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_capture.h"
@@ -112,6 +113,17 @@ void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
   trailer.local().position = {0.0F, 0.0F, -8.0F};
   trailer.AddComponent<MeshRenderer>(assets::Trailer(assets::TrailerKind::Container), white);
   truck.AddComponent<Drive>(layout.LevelPath(kLevel), startMetres);
+  // Headlights as the truck's own: shown (and lighting the road) at night only.
+  GameObject& lights = truck.AddChild("HeadLight");
+  for (const float side : {-0.8F, 0.8F}) {
+    GameObject& lamp = lights.AddChild("Lamp");
+    lamp.local().position = {side, 1.3F, 3.3F};
+    lamp.local().rotation = QuatFromEulerDegrees({8.0F, 0.0F, 0.0F});
+    auto& spot = lamp.AddComponent<SpotLight>();
+    spot.range = 45.0F;
+    spot.spotAngle = 70.0F;
+    spot.intensity = 2.0F;
+  }
   GameObject& cam = s.CreateRoot("Camera");
   cam.AddComponent<Camera>().farClip = 900.0F;
   s.FindRoot(route_world::kFinalPoints)->FindChild("China")->SetActive(true);
@@ -197,6 +209,7 @@ void StartLevel(World& w, bool night, int quality) {
   env.sunIntensity = night ? 0.2F : 1.0F;
   env.skybox = night ? route_world::kNightSky : route_world::kDaySky;
   env.ambientColor = night ? glm::vec4(0.18F, 0.2F, 0.3F, 1.0F) : glm::vec4(0.5F, 0.5F, 0.5F, 1.0F);
+  e.FindPath("Truck/HeadLight")->SetActive(night);
   e.RunFrame();
   SpawnTraffic(e);
   // Development aid: BV_ROUTE_HIDE=Root,Root hides roots to see what they cost.
