@@ -37,16 +37,24 @@ TEST_F(RouteTest, CompletionRaisesProgressOnlyForTheHighestOpenLevelAndHidesNext
     int storedAfter;
     bool nextShown;
     const char* zone;
+    bool countUnknown;
   };
   const Case cases[] = {
-      {1, 1, 2, true, kStopZone1},       // the highest open level: one more opens
-      {1, 3, 3, true, kStopZone1},       // a replay changes nothing
-      {16, 16, 16, false, kStopZone16},  // the last level never opens a 17th
+      {1, 1, 2, true, kStopZone1, false},       // the highest open level: one more opens
+      {1, 3, 3, true, kStopZone1, false},       // a replay changes nothing
+      {16, 16, 16, false, kStopZone16, false},  // the last level never opens a 17th
+      // Started without the menu, the number of levels comes from the catalogue.
+      {16, 16, 16, false, kStopZone16, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level * 100 + c.storedBefore);
+    SCOPED_TRACE(c.level * 100 + c.storedBefore + (c.countUnknown ? 10000 : 0));
     std::filesystem::remove_all(dataDir);
     RouteLevel game(dataDir, c.level);
+    if (c.countUnknown) {
+      game.Send({{"cmd", "game.set"}, {"field", "TotalLevels"}, {"value", 0}});
+      game.Restart();
+      ASSERT_EQ(game.State()["gameManager"]["TotalLevels"], 16);
+    }
     game.SetSetting("LevelCompleted", c.storedBefore);
     ASSERT_TRUE(game.Teleport(c.zone));
     game.Advance(2.1);
@@ -202,7 +210,8 @@ TEST_F(SkipOffer, DeclineCloseWithoutRewardAndUnavailableAdAllEndOnTheFailurePan
     EXPECT_EQ(game.IntSetting("LevelCompleted"), 1);
     EXPECT_EQ(game.Send({{"cmd", "scene"}})["scene"], "Play");
     int skipAdsShown = 0;
-    for (const json& entry : game.Ads()["log"]) {
+    const json ads = game.Ads();
+    for (const json& entry : ads["log"]) {
       skipAdsShown += entry["unit"].get<std::string>().find("RewardedInterstitial") == 0 &&
                       entry["event"] == "show";
     }

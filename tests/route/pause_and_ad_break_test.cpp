@@ -77,5 +77,20 @@ TEST_F(RouteTest, HomeFromThePauseLeavesForLoadingWithTheTimeStillLow) {
   EXPECT_FALSE(game.Ads()["banners"]["banner1"]["visible"]);
 }
 
+TEST_F(RouteTest, WithoutNetworkTheLevelWaitsStoppedBehindThePopupAndThenRunsAtFullSpeed) {
+  RouteLevel game(dataDir, 1);
+  ASSERT_TRUE(game.Click("**/PauseBtn"));
+  ASSERT_TRUE(game.Send({{"cmd", "network"}, {"reachable", false}})["ok"]);
+  ASSERT_TRUE(game.Click("**/PausePanel/Card/RestartBtn"));  // leaves the time scale low
+  game.Step(3);
+  EXPECT_DOUBLE_EQ(game.State()["timeScale"].get<double>(), 0.0);
+  EXPECT_TRUE(game.Shown("**/NoInternetPopup"));
+
+  ASSERT_TRUE(game.Send({{"cmd", "network"}, {"reachable", true}})["ok"]);
+  game.Step(2);
+  EXPECT_FALSE(game.Shown("**/NoInternetPopup"));
+  EXPECT_DOUBLE_EQ(game.State()["timeScale"].get<double>(), 1.0);
+}
+
 }  // namespace
 }  // namespace bv::test
