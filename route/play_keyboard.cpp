@@ -31,6 +31,20 @@ bool PlayKeyboard::Blocked() const {
   return false;
 }
 
+void PlayKeyboard::Hold(const ObjectRef& button, bool down, bool blocked, bool& held) {
+  if (down && !held) {
+    Button* b = Usable(button);
+    held = b != nullptr && !blocked && b->PointerDown();
+  } else if (!down && held) {
+    held = false;
+    GameObject* o = button.get();
+    if (Button* b = o != nullptr ? o->GetComponent<Button>() : nullptr;
+        b != nullptr && b->isHeld()) {
+      b->PointerUp(/*overButton=*/false);
+    }
+  }
+}
+
 void PlayKeyboard::Update() {
   const InputState* input = engine().GetService<InputState>();
   if (input == nullptr) {
@@ -53,20 +67,12 @@ void PlayKeyboard::Update() {
       camera->Click();
     }
   }
-  // The handbrake is a hold control: Space presses it and lets it go.
-  Button* handbrake = Usable(HandbrakeButton);
-  if (input->handbrake && !handbrakeHeld_) {
-    if (handbrake != nullptr && !blocked && handbrake->PointerDown()) {
-      handbrakeHeld_ = true;
-    }
-  } else if (!input->handbrake && handbrakeHeld_) {
-    handbrakeHeld_ = false;
-    if (GameObject* o = HandbrakeButton.get()) {
-      if (Button* b = o->GetComponent<Button>(); b != nullptr && b->isHeld()) {
-        b->PointerUp(/*overButton=*/false);
-      }
-    }
-  }
+  // Hold controls: a key held presses them, letting go releases them. A pedal counts when
+  // pressed fully (a key, or a trigger pulled home), so a half-pulled trigger is not
+  // turned into a full on-screen pedal.
+  Hold(HandbrakeButton, input->handbrake, blocked, handbrakeHeld_);
+  Hold(GasButton, input->throttle >= kFullPedal, blocked, gasHeld_);
+  Hold(BrakeButton, input->brake >= kFullPedal, blocked, brakeHeld_);
 }
 
 }  // namespace bv

@@ -143,6 +143,8 @@ struct DrivingControls {
   GameObject* pause = nullptr;
   GameObject* camera = nullptr;
   GameObject* handbrake = nullptr;
+  GameObject* gas = nullptr;
+  GameObject* brake = nullptr;
 };
 
 /// The driving interface: pedals, arrows and wheel, engine, direction, camera, pause,
@@ -232,6 +234,8 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   brake.AddComponent<Button>();
   brake.AddComponent<OnScreenControlButton>().control = OnScreenControl::Brake;
   MakeText(brake, "Text", "BRAKE", {0, -50}, {110, 30}, 22);
+  out.gas = &gasBtn;
+  out.brake = &brake;
   WirePress(brake, ui, "OnBrakeDownColor");
   WireRelease(brake, ui, "OnBrakeUpColor");
 
@@ -688,6 +692,8 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   keyboard.ResumeButton = resume;
   keyboard.CameraButton = driving.camera;
   keyboard.HandbrakeButton = driving.handbrake;
+  keyboard.GasButton = driving.gas;
+  keyboard.BrakeButton = driving.brake;
   keyboard.Blockers = {
       ObjectRef(breakPanel),         ui.SkipChallegnePopUp, ui.AdForSkipLevelPanel,
       ui.LevelCompletePanel,         ui.GameOverPanel,      ui.LoadingNextLevelPanel,

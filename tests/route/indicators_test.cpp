@@ -157,6 +157,9 @@ TEST_F(Indicators, KeyboardShortcutsTapOnlyTheVisibleControl) {
   auto& handbrakeButton = handbrake.AddComponent<Button>();
   handbrakeButton.AddPressListener([&] { ++handbrakeDowns; });
   handbrakeButton.AddReleaseListener([&] { ++handbrakeUps; });
+  int brakeLights = 0;
+  GameObject& brake = Element("BrakeBtn", {0, 0}, {100, 100});
+  brake.AddComponent<Button>().AddPressListener([&] { ++brakeLights; });
   GameObject& adBreak = Element("AdBreakPanel", {0, 0}, {100, 100});
   adBreak.SetActive(false);
 
@@ -166,6 +169,7 @@ TEST_F(Indicators, KeyboardShortcutsTapOnlyTheVisibleControl) {
   keyboard.ResumeButton = resume;
   keyboard.CameraButton = camera;
   keyboard.HandbrakeButton = handbrake;
+  keyboard.BrakeButton = brake;
   keyboard.Blockers = {ObjectRef(adBreak)};
   Frames(1);
 
@@ -179,6 +183,13 @@ TEST_F(Indicators, KeyboardShortcutsTapOnlyTheVisibleControl) {
   input->handbrake = false;
   Frames(1);
   EXPECT_EQ(handbrakeUps, 1);
+  input->brake = 0.4F;  // a half-pulled trigger is no pedal press
+  Frames(1);
+  EXPECT_EQ(brakeLights, 0);
+  input->brake = 1.0F;
+  Frames(2);
+  EXPECT_EQ(brakeLights, 1);
+  input->brake = 0.0F;
 
   // Paused: Esc is the resume button; the hidden pause button is never pressed.
   pause.SetActive(false);
