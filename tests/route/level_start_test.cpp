@@ -72,6 +72,29 @@ TEST_F(RouteTest, AGameStateTheSceneCannotPlayGoesBackToLoading) {
   }
 }
 
+TEST_F(RouteTest, ALevelWithoutItsGuidanceSetPlaysOnWithoutGuidance) {
+  // A damaged world layout: level 1 has no direction set.
+  const std::filesystem::path content = dataDir / "content";
+  std::filesystem::copy(std::filesystem::path(BRIMVALE_SOURCE_DIR) / "content", content,
+                        std::filesystem::copy_options::recursive);
+  json world = json::parse(std::ifstream(content / "route_world.json"));
+  json kept = json::array();
+  for (const json& level : world["levels"]) {
+    if (level["level"] != 1) {
+      kept.push_back(level);
+    }
+  }
+  world["levels"] = kept;
+  std::ofstream(content / "route_world.json") << world.dump();
+
+  RouteLevel game(dataDir / "data", 1, {"--content-dir", content.string()});
+  EXPECT_EQ(game.Send({{"cmd", "scene"}})["scene"], "Play");
+  EXPECT_FALSE(game.Exists("LevelsDirections/LevelDirection (1)"));
+  EXPECT_TRUE(game.Vehicle()["exists"]);
+  EXPECT_TRUE(game.Shown("**/PlayPanel"));
+  EXPECT_TRUE(game.Shown("FinalPoints/SeaPort"));
+}
+
 TEST_F(RouteTest, OutOfRangeArgumentsToBoundOperationsChangeNothing) {
   RouteLevel game(dataDir, 1);
   const json before = game.Object("**/Gas");
