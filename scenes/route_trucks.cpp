@@ -111,7 +111,7 @@ void BuildWheels(GameObject& root, const CarController& car, const RouteTruckDes
     GameObject& wheel = Part(root, "Wheel" + std::to_string(i),
                              w.position - glm::vec3(0.0F, w.restLength * 0.8F, 0.0F));
     Draw(wheel, twin ? dual : single, looks.white);
-    visuals.wheels.push_back(wheel);
+    visuals.wheels.emplace_back(&wheel);
   }
 }
 

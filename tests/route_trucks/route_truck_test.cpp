@@ -34,8 +34,10 @@ TEST_F(RouteTruck, EveryCatalogueLevelStartsItsTruckOnItsStartWithTheEngineOffAn
     GameManager::Truck = std::string(NameOf(level._ThisLevelTruck));
     GameManager::CargoItemName = level.CargoName;
     GameManager::StartingPos = i % 2 == 0 ? "India1" : "SeaPort1";
-    SCOPED_TRACE(GameManager::Truck + " with " + level.CargoName + " at " +
-                 GameManager::StartingPos);
+    std::string trace = GameManager::Truck;
+    trace += " with " + level.CargoName;
+    trace += " at " + GameManager::StartingPos;
+    SCOPED_TRACE(trace);
     StartLevel();
     ASSERT_NE(truck, nullptr);
     ASSERT_NE(car, nullptr);
