@@ -161,8 +161,7 @@ MeshPtr RouteTruckBody(const RouteTruckLook& s) {
   const float floor = s.wheelRadius + 0.35F;
   // Frame rails under the whole length, fuel tank and battery box.
   b.Box({0.0F, floor - 0.15F, 0.0F}, {1.0F, 0.3F, s.length}, kSteel);
-  b.Box({0.0F, (floor + s.deckTop) * 0.5F, 0.0F}, {1.3F, s.deckTop - floor, s.length},
-        kDark);
+  b.Box({0.0F, (floor + s.deckTop) * 0.5F, 0.0F}, {1.3F, s.deckTop - floor, s.length}, kDark);
   for (float side : {-1.0F, 1.0F}) {
     b.Cylinder({side * (s.width * 0.5F - 0.35F), floor - 0.2F, half - s.cabLength - 0.8F},
                {0, 0, 1}, 0.3F, 1.1F, 6, kChrome, kSteel);
@@ -262,9 +261,10 @@ MeshPtr Driver() {
   b.Box({0.0F, 0.0F, 0.0F}, {0.5F, 0.6F, 0.3F}, shirt);
   b.Box({0.0F, 0.45F, 0.0F}, {0.22F, 0.26F, 0.24F}, skin);
   b.Box({0.0F, 0.6F, -0.01F}, {0.25F, 0.08F, 0.27F}, kDark);
-  for (float side : {-1.0F, 1.0F}) {
-    b.Box({side * 0.2F, 0.05F, 0.22F}, {0.1F, 0.1F, 0.4F}, shirt);
-  }
+  b.Box({0.2F, 0.05F, 0.22F}, {0.1F, 0.1F, 0.4F}, shirt);
+  // The left elbow rests on the open window's sill: what a passer-by sees of the driver.
+  b.Box({-0.42F, 0.02F, 0.05F}, {0.45F, 0.12F, 0.14F}, shirt);
+  b.Box({-0.62F, 0.12F, 0.05F}, {0.1F, 0.22F, 0.12F}, skin);
   return b.Build();
 }
 

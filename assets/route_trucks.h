@@ -53,7 +53,8 @@ MeshPtr FlagCloth();
 MeshPtr FlagPole();
 /// An eagle with spread wings, about 1.4 m across.
 MeshPtr Eagle();
-/// The driver seen through the side window: head, shoulders and arms on the wheel.
+/// The driver: head, shoulders, one hand on the wheel and the left elbow out of the window
+/// (origin at the middle of the chest).
 MeshPtr Driver();
 
 /// Cargo, each with its origin at the bottom centre of its footprint.

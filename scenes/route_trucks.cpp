@@ -173,9 +173,15 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
   GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 1.6F, cabMid - 0.8F});
   Draw(eagle, assets::Eagle(), looks.white);
   eagle.SetActive(false);
-  GameObject& driver = Part(root, "VehicleDriver",
-                            {-design.physics.chassisSize.x * 0.25F, deckTop + 0.35F,
-                             cabMid + design.physics.cabSize.z * 0.15F});
+  // In the cab behind its side window, the elbow on the sill.
+  const float floor = design.physics.wheelRadius + 0.35F;
+  const float cabLength = design.physics.cabSize.z;
+  const float seatZ = design.look.cab == assets::CabShape::Bonnet
+                          ? half - 1.6F - (cabLength - 1.6F) * 0.5F
+                          : half - cabLength * 0.4F;
+  const float sill = floor + (design.physics.cabSize.y + deckTop - floor) * 0.49F;
+  GameObject& driver =
+      Part(root, "VehicleDriver", {-design.physics.chassisSize.x * 0.5F + 0.33F, sill, seatZ});
   Draw(driver, assets::Driver(), looks.white, false);
   driver.SetActive(false);
   GameObject& headLight = Part(root, "HeadLight", {0.0F, 0.0F, half + 0.3F});
