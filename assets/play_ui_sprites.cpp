@@ -65,8 +65,8 @@ RgbaImage Draw(int width, int height, const Shape& shape) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       // y up, as the canvas.
-      const glm::vec2 p{(static_cast<float>(x) + 0.5F - 0.5F * width) / unit,
-                        (0.5F * height - static_cast<float>(y) - 0.5F) / unit};
+      const glm::vec2 p{(static_cast<float>(x) + 0.5F - 0.5F * static_cast<float>(width)) / unit,
+                        (0.5F * static_cast<float>(height) - static_cast<float>(y) - 0.5F) / unit};
       const float d = shape(p) * unit;
       const float alpha = std::clamp(0.5F - d, 0.0F, 1.0F);
       std::uint8_t* px = image.At(x, y);
@@ -89,7 +89,8 @@ float Wheel(glm::vec2 p, int spokes, float rim, float hub) {
   d = std::min(d, Circle(p, hub));
   for (int i = 0; i < spokes; ++i) {
     // Spokes from the hub to the rim, the first pointing down.
-    const float a = glm::radians(-90.0F + 360.0F * static_cast<float>(i) / spokes);
+    const float a =
+        glm::radians(-90.0F + 360.0F * static_cast<float>(i) / static_cast<float>(spokes));
     d = std::min(d, Segment(p, {0.0F, 0.0F}, {0.84F * std::cos(a), 0.84F * std::sin(a)}, 0.14F));
   }
   // A top marker shows how far the wheel is turned.

@@ -2,8 +2,8 @@
 
 namespace bv {
 
-void FollowPlayer::SetTarget(GameObject* _Target) {
-  Target = _Target;
+void FollowPlayer::SetTarget(GameObject* target) {
+  Target = target;
   IsStartFollowing = true;
 }
 

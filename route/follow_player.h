@@ -14,7 +14,7 @@ class FollowPlayer final : public Component {
   ObjectRef Target;
   bool IsStartFollowing = false;
 
-  void SetTarget(GameObject* _Target);
+  void SetTarget(GameObject* target);
   void LateUpdate() override;
 };
 

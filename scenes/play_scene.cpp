@@ -129,7 +129,7 @@ void AddEntry(std::vector<HandleModesData>& list, GameObject* object,
 }
 
 /// The scheme and side choices: a caption and an icon per scheme button.
-GameObject& ChoiceButton(GameObject& parent, std::string name, std::string caption,
+GameObject& ChoiceButton(GameObject& parent, const std::string& name, std::string caption,
                          glm::vec2 position, const std::string& icon) {
   GameObject& button =
       MakeImage(parent, name, position, {130, 110}, kGrey, assets::play_sprites::kRounded);
