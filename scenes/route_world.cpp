@@ -197,7 +197,26 @@ void AddRoadCollider(GameObject& piece, const std::vector<glm::vec3>& pts, float
   }
 }
 
-void AddRoads(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) {
+// Whether the land falls away beside a stretch of road on one side (-1 left, 1 right of
+// travel): such stretches get a guard rail whatever the layout says.
+bool DropBeside(const RouteWorldLayout& layout, const HeightMap& land,
+                const std::vector<glm::vec3>& pts, float side) {
+  const float half = layout.terrain.size * 0.5F;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    glm::vec3 fwd = pts[i + 1] - pts[i];
+    fwd.y = 0.0F;
+    fwd = glm::normalize(fwd);
+    const glm::vec3 right{fwd.z, 0.0F, -fwd.x};
+    const glm::vec3 out = pts[i] + right * (side * (layout.roadWidth * 0.5F + 9.0F));
+    if (land.Sample(out.x + half, out.z + half) < pts[i].y - 3.5F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land,
+              const Looks& looks) {
   GameObject& roads = scene.CreateRoot(names::kRoads);
   for (const RouteRoad& road : layout.roads) {
     const std::vector<glm::vec3> pts = Trimmed(layout, road);
@@ -219,6 +238,8 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) 
       const std::size_t end = std::min(start + kPiecePoints + 1, pts.size());
       std::vector<glm::vec3> piece(pts.begin() + static_cast<std::ptrdiff_t>(start),
                                    pts.begin() + static_cast<std::ptrdiff_t>(end));
+      style.railLeft = road.railLeft || DropBeside(layout, land, piece, -1.0F);
+      style.railRight = road.railRight || DropBeside(layout, land, piece, 1.0F);
       GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
       o.SetTag("Road");
       auto& detail = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain);
@@ -227,7 +248,7 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const Looks& looks) 
       auto& plain = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, simple), looks.plain);
       plain.castShadows = false;
       plain.drawFrom = kRoadDetailUntil;
-      AddRoadCollider(o, piece, layout.roadWidth, road.railLeft, road.railRight);
+      AddRoadCollider(o, piece, layout.roadWidth, style.railLeft, style.railRight);
     }
   }
   const MeshPtr pad = assets::JunctionPad(layout.roadWidth + 6.0F);
@@ -284,9 +305,12 @@ void AddFinalPoints(Scene& scene, const RouteWorldLayout& layout, const Looks& l
   }
 }
 
-void AddDeadlyZones(Scene& scene, const RouteWorldLayout& layout) {
+void AddDeadlyZones(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land) {
   GameObject& root = scene.CreateRoot(names::kDeadlyZones);
-  for (const RouteDeadlyZone& z : layout.AllDeadlyZones()) {
+  std::vector<RouteDeadlyZone> zones = layout.AllDeadlyZones();
+  const std::vector<RouteDeadlyZone> drops = CliffZones(layout, land);
+  zones.insert(zones.end(), drops.begin(), drops.end());
+  for (const RouteDeadlyZone& z : zones) {
     GameObject& o = root.AddChild(z.name);
     o.SetTag("GameOver");
     o.local().position = z.centre;
@@ -453,10 +477,10 @@ void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   RegisterSkies(scene.CreateRoot(names::kProps).engine());
   const HeightMap land = CarveRouteTerrain(layout);
   AddTerrain(scene, layout, land, CarveRouteTerrain(layout, kCoarseWiden), looks);
-  AddRoads(scene, layout, looks);
+  AddRoads(scene, layout, land, looks);
   AddStartingPoints(scene, layout);
   AddFinalPoints(scene, layout, looks);
-  AddDeadlyZones(scene, layout);
+  AddDeadlyZones(scene, layout, land);
   AddDiversions(scene, layout, looks);
   AddLevelsDirections(scene, layout);
   AddTraffic(scene, layout);

@@ -111,4 +111,59 @@ HeightMap CarveRouteTerrain(const RouteWorldLayout& layout, float widen) {
   return map;
 }
 
+std::vector<RouteDeadlyZone> CliffZones(const RouteWorldLayout& layout, const HeightMap& land) {
+  constexpr float kEvery = 24.0F;  // metres along a road between checks
+  constexpr float kOut = 30.0F;    // from the centre line to the middle of a zone
+  constexpr float kDrop = 7.0F;    // how far below the road counts as a drop
+  constexpr float kZone = 22.0F;   // zone width and depth
+  constexpr float kClear = 6.0F;   // kept between a zone and any road's edge
+  const float half = layout.terrain.size * 0.5F;
+  auto ground = [&](float x, float z) { return land.Sample(x + half, z + half); };
+  auto clearOfRoads = [&](const glm::vec3& c) {
+    const float reach = kZone * 0.5F + layout.roadWidth * 0.5F + kClear;
+    for (const RouteRoad& r : layout.roads) {
+      for (const glm::vec3& p : r.points) {
+        if (std::abs(p.x - c.x) < reach && std::abs(p.z - c.z) < reach) {
+          return false;
+        }
+      }
+    }
+    for (const RouteNode& n : layout.nodes) {
+      const glm::vec2 h = n.yardSize * 0.5F + kZone * 0.5F + kClear;
+      if (std::abs(n.position.x - c.x) < h.x && std::abs(n.position.z - c.z) < h.y) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<RouteDeadlyZone> zones;
+  for (const RouteRoad& road : layout.roads) {
+    float along = 0.0F;
+    for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+      along += glm::length(road.points[i + 1] - road.points[i]);
+      if (along < kEvery) {
+        continue;
+      }
+      along = 0.0F;
+      const glm::vec3 p = road.points[i];
+      glm::vec3 fwd = road.points[i + 1] - p;
+      fwd.y = 0.0F;
+      fwd = glm::normalize(fwd);
+      const glm::vec3 right{fwd.z, 0.0F, -fwd.x};
+      for (const float side : {-1.0F, 1.0F}) {
+        const glm::vec3 c = p + right * (side * kOut);
+        const float floor = ground(c.x, c.z);
+        if (floor > p.y - kDrop || floor < layout.terrain.seaLevel - 1.0F || !clearOfRoads(c) ||
+            std::abs(c.x) > half - 30.0F || std::abs(c.z) > half - 30.0F) {
+          continue;
+        }
+        zones.push_back({road.name + " drop " + std::to_string(zones.size()),
+                         {c.x, floor + 1.5F, c.z},
+                         {kZone, 5.0F, kZone}});
+      }
+    }
+  }
+  return zones;
+}
+
 }  // namespace bv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/render/terrain_mesh.h"
 #include "scenes/route_world_layout.h"
 
@@ -11,6 +13,11 @@ namespace bv {
 /// always lies on top. `widen` metres more of flat bed either side serve the coarse levels
 /// of detail, whose long triangles would otherwise rise over the road's edge in cuttings.
 HeightMap CarveRouteTerrain(const RouteWorldLayout& layout, float widen = 0.0F);
+
+/// Deadly zones at the foot of the drops beside the roads of `land` (as carved): wherever the
+/// land a little beyond the road's edge lies well below the road, a box on the ground out
+/// there catches a truck that went over. None of them touches a road.
+std::vector<RouteDeadlyZone> CliffZones(const RouteWorldLayout& layout, const HeightMap& land);
 
 /// How far (metres) the land is kept below a road surface.
 inline constexpr float kRoadBedDepth = 0.3F;

@@ -22,6 +22,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/vehicle_meshes.h"
+#include "bench/route/bench_gl.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
@@ -94,7 +95,7 @@ class Drive : public Component {
 };
 
 struct World {
-  std::unique_ptr<OffscreenFrameCapture> gl;
+  OffscreenFrameCapture* gl = nullptr;
   VirtualClock clock;
   std::unique_ptr<Engine> engine;
   RouteWorldLayout layout;
@@ -159,9 +160,8 @@ World* TheWorld() {
       return w;
     }
     w->layout = std::move(*layout);
-    w->gl = OffscreenFrameCapture::Create(error);
-    if (!w->gl) {
-      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+    w->gl = BenchGl();
+    if (w->gl == nullptr) {
       return w;
     }
     std::fprintf(

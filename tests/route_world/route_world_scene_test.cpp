@@ -103,5 +103,34 @@ TEST_F(RouteWorld, NamedRootsExist) {
   EXPECT_EQ(Root(names::kTerrain)->tag(), "Terrain");
 }
 
+// Every deadly zone the world holds (sea, edges, the foot of drops beside the roads) is a
+// trigger tagged "GameOver" that no road passes through; the drops of the mountain roads
+// are among them.
+TEST_F(RouteWorld, DeadlyZonesAreTriggersClearOfEveryRoad) {
+  GameObject* zones = Root(names::kDeadlyZones);
+  ASSERT_NE(zones, nullptr);
+  std::size_t drops = 0;
+  for (const auto& zone : zones->children()) {
+    SCOPED_TRACE(zone->name());
+    EXPECT_EQ(zone->tag(), "GameOver");
+    auto* box = zone->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    drops += zone->name().find(" drop ") != std::string::npos ? 1 : 0;
+    const glm::vec3 c = zone->WorldPosition();
+    const glm::vec3 h = box->size * 0.5F;
+    for (const RouteRoad& road : layout->roads) {
+      for (const glm::vec3& p : road.points) {
+        const glm::vec3 above = p + glm::vec3(0.0F, 1.0F, 0.0F);
+        ASSERT_FALSE(std::abs(above.x - c.x) < h.x + layout->roadWidth * 0.5F &&
+                     std::abs(above.y - c.y) < h.y &&
+                     std::abs(above.z - c.z) < h.z + layout->roadWidth * 0.5F)
+            << road.name;
+      }
+    }
+  }
+  EXPECT_GT(drops, 0U);
+}
+
 }  // namespace
 }  // namespace bv::test
