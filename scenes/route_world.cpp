@@ -99,6 +99,30 @@ HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
   return part;
 }
 
+// Colours the land beyond height and slope: sand and sea bed at the coast, bare earth
+// where the roads cut into it or were built up, and patches of lighter and darker grass.
+MeshPtr Tinted(const MeshPtr& built, const RouteWorldLayout& layout) {
+  auto mesh = std::make_shared<Mesh>(*built);
+  const glm::vec3 sand{0.78F, 0.72F, 0.54F};
+  const glm::vec3 seabed{0.45F, 0.48F, 0.42F};
+  const glm::vec3 earth{0.52F, 0.44F, 0.33F};
+  const float sea = layout.terrain.seaLevel;
+  for (Vertex& v : mesh->vertices) {
+    const glm::vec3 p = v.position;
+    glm::vec3 c(v.color);
+    const float patch = 0.5F + 0.5F * std::sin(p.x * 0.021F + std::cos(p.z * 0.017F) * 2.0F) *
+                                   std::cos(p.z * 0.019F - p.x * 0.007F);
+    c *= 0.88F + 0.22F * patch;
+    const float cut = std::abs(p.y - layout.NaturalHeight(p.x, p.z));
+    c = glm::mix(c, earth, std::clamp((cut - 0.8F) / 4.0F, 0.0F, 0.75F));
+    c = glm::mix(c, sand, std::clamp((sea + 2.8F - p.y) / 1.5F, 0.0F, 1.0F));
+    c = glm::mix(c, seabed, std::clamp((sea - 0.5F - p.y) / 2.0F, 0.0F, 1.0F));
+    v.color = glm::vec4(c, v.color.a);
+  }
+  mesh->ComputeBounds();
+  return mesh;
+}
+
 void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land,
                 const HeightMap& coarseLand, const Looks& looks) {
   GameObject& terrain = scene.CreateRoot(names::kTerrain);
@@ -127,17 +151,17 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
                              static_cast<float>(cz * cells) * land.cellSize - half};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
       chunk.SetTag("Terrain");
-      auto& fine =
-          chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(part, origin, 2, colours), looks.plain);
+      auto& fine = chunk.AddComponent<MeshRenderer>(
+          Tinted(BuildTerrainMesh(part, origin, 2, colours), layout), looks.plain);
       fine.drawDistance = kFineUntil;
       fine.castShadows = false;
-      auto& mid = chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(coarse, origin, 4, colours),
-                                                   looks.plain);
+      auto& mid = chunk.AddComponent<MeshRenderer>(
+          Tinted(BuildTerrainMesh(coarse, origin, 4, colours), layout), looks.plain);
       mid.drawFrom = kFineUntil;
       mid.drawDistance = kMidUntil;
       mid.castShadows = false;
-      auto& far = chunk.AddComponent<MeshRenderer>(BuildTerrainMesh(coarse, origin, 8, colours),
-                                                   looks.plain);
+      auto& far = chunk.AddComponent<MeshRenderer>(
+          Tinted(BuildTerrainMesh(coarse, origin, 8, colours), layout), looks.plain);
       far.drawFrom = kMidUntil;
       far.castShadows = false;
     }

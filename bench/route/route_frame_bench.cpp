@@ -45,7 +45,12 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-constexpr int kLevel = 5;  // harbour to the mountains: sea, town, mountain road
+// Harbour to the mountains: sea, town, mountain road (BV_ROUTE_LEVEL picks another one for
+// screenshots).
+int Level() {
+  const char* level = std::getenv("BV_ROUTE_LEVEL");
+  return level != nullptr ? std::atoi(level) : 5;
+}
 constexpr float kHighDensity = 0.05F;
 
 // Moves the stand-in truck along its level's road and keeps the camera and the toggle
@@ -113,7 +118,7 @@ void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
   GameObject& trailer = truck.AddChild("Trailer");
   trailer.local().position = {0.0F, 0.0F, -8.0F};
   trailer.AddComponent<MeshRenderer>(assets::Trailer(assets::TrailerKind::Container), white);
-  truck.AddComponent<Drive>(layout.LevelPath(kLevel), startMetres);
+  truck.AddComponent<Drive>(layout.LevelPath(Level()), startMetres);
   // Headlights as the truck's own: shown (and lighting the road) at night only.
   GameObject& lights = truck.AddChild("HeadLight");
   for (const float side : {-0.8F, 0.8F}) {
@@ -127,9 +132,11 @@ void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
   }
   GameObject& cam = s.CreateRoot("Camera");
   cam.AddComponent<Camera>().farClip = 900.0F;
-  s.FindRoot(route_world::kFinalPoints)->FindChild("China")->SetActive(true);
+  for (const auto& destination : s.FindRoot(route_world::kFinalPoints)->children()) {
+    destination->SetActive(true);
+  }
   if (GameObject* set = s.FindRoot(route_world::kLevelsDirections)
-                            ->FindChild("LevelDirection (" + std::to_string(kLevel) + ")")) {
+                            ->FindChild("LevelDirection (" + std::to_string(Level()) + ")")) {
     set->SetActive(true);
   }
 }
