@@ -1,6 +1,7 @@
 #include "ads/ads_service_binding.h"
 
 #include <memory>
+#include <string>
 
 #include "ads/ads_manager.h"
 #include "core/ads_service.h"
@@ -27,6 +28,19 @@ class AdsManagerService final : public AdsService {
     }
   }
   bool GetRemoveAdsStatus() const override { return Manager().GetRemoveAdsStatus(); }
+  void RemoveAdsFromGame() override { Manager().RemoveAdsFromGame(); }
+  int RemoveAdsRemainingAds() const override { return Manager().removeadsremainingads; }
+  void SetRemoveAdsRemainingAds(int count) override { Manager().removeadsremainingads = count; }
+  void ShowRewardedVideoFor(const std::string& rewardKey) override {
+    AdsManager& ads = Manager();
+    ads.RewardedAdFor = rewardKey;
+    ads.ShowRewardedVideoAd(true);
+  }
+  bool GameOfflineStatus() const override { return Manager().GameOfflineStatus(); }
+  void StartConnectionWatch() override {
+    AdsManager& ads = Manager();
+    ads.StartSequence("CheckInternetConnectionCo", ads.CheckInternetConnectionCo());
+  }
 
  private:
   AdsManager& Manager() const { return AdsManager::Instance(*engine_); }

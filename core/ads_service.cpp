@@ -16,6 +16,12 @@ class NoAdsService final : public AdsService {
   void ShowPrivacyPolicy() override {}
   void SetNoInternetPopupActive(bool) override {}
   bool GetRemoveAdsStatus() const override { return false; }
+  void RemoveAdsFromGame() override {}
+  int RemoveAdsRemainingAds() const override { return 0; }
+  void SetRemoveAdsRemainingAds(int) override {}
+  void ShowRewardedVideoFor(const std::string&) override {}
+  bool GameOfflineStatus() const override { return true; }
+  void StartConnectionWatch() override {}
 };
 
 }  // namespace

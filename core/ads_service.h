@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace bv {
 
 class Engine;
@@ -25,6 +27,19 @@ class AdsService {
   virtual void SetNoInternetPopupActive(bool active) = 0;
   /// True while ads are removed for this run.
   virtual bool GetRemoveAdsStatus() const = 0;
+  /// Removes banners and interstitials until the game is closed.
+  virtual void RemoveAdsFromGame() = 0;
+  /// Rewarded ads still to watch before ads are removed (kept in memory for the run).
+  virtual int RemoveAdsRemainingAds() const = 0;
+  virtual void SetRemoveAdsRemainingAds(int count) = 0;
+  /// Stores the reward key and shows a rewarded video ad, special unit first; the outcome
+  /// reaches the requester's result sequence through the reward dispatch.
+  virtual void ShowRewardedVideoFor(const std::string& rewardKey) = 0;
+  /// True once the game may run offline for good.
+  virtual bool GameOfflineStatus() const = 0;
+  /// Starts the ad manager's connection watch: the game waits behind the no-internet popup
+  /// until the network is reachable.
+  virtual void StartConnectionWatch() = 0;
 };
 
 /// The engine's ads service. Without one the error is logged and a service without ads is
