@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ads/ads_manager.h"
+#include "assets/kit_sprites.h"
 #include "analytics/analytics_manager.h"
 #include "boot/about_adv.h"
 #include "boot/bb_loading.h"
@@ -183,6 +184,7 @@ GameObject& BuildBBLoadingPanel(GameObject& parent) {
 }
 
 void RegisterBootScenes(Engine& engine) {
+  assets::RegisterKitSprites(engine);
   Engine* e = &engine;
   engine.RegisterScene(kConsentSceneName, [e](Scene& scene) { BuildConsentScene(*e, scene); });
   engine.RegisterScene(startup_scenes::kAboutAds, BuildAboutAdsScene);

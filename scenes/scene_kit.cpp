@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "assets/kit_sprites.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -100,6 +103,123 @@ GameObject& MakeImage(GameObject& parent, std::string name, glm::vec2 position, 
   image.color = color;
   image.sprite = std::move(sprite);
   return o;
+}
+
+namespace {
+
+namespace sprites = assets::kit_sprites;
+
+GameObject& Sliced(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                   glm::vec4 color, const char* sprite, float border, float fraction) {
+  GameObject& o = MakeImage(parent, std::move(name), position, size, color, sprite);
+  Image* image = o.GetComponent<Image>();
+  image->sliceBorder = border;
+  image->sliceFraction = fraction;
+  return o;
+}
+
+void OutlineText(GameObject& label) {
+  Outline& outline = label.AddComponent<Outline>();
+  outline.effectColor = palette::kTextOutline;
+  outline.effectDistance = {2.0F, -2.0F};
+}
+
+glm::vec2 TouchSize(glm::vec2 size) {
+  return glm::max(size, glm::vec2(metrics::kMinTouch));
+}
+
+}  // namespace
+
+GameObject& MakeKitPanel(GameObject& parent, std::string name, glm::vec2 position,
+                         glm::vec2 size, glm::vec4 color) {
+  GameObject& panel = Sliced(parent, std::move(name), position, size, color, sprites::kPanel,
+                             metrics::kPanelBorder, sprites::kPanelSlice);
+  // A dark rim drawn behind the panel lifts it off busy backgrounds.
+  Outline& rim = panel.AddComponent<Outline>();
+  rim.effectColor = {0.0F, 0.0F, 0.0F, 0.45F};
+  rim.effectDistance = {6.0F, -6.0F};
+  return panel;
+}
+
+GameObject& MakeKitButton(GameObject& parent, std::string name, std::string label,
+                          glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string icon) {
+  size = TouchSize(size);
+  GameObject& o = Sliced(parent, std::move(name), position, size, color, sprites::kButton,
+                         std::min(metrics::kButtonBorder, 0.5F * size.y), sprites::kButtonSlice);
+  o.AddComponent<Button>();
+  const float iconSize = std::min(size.y * 0.56F, 64.0F);
+  const bool hasLabel = !label.empty();
+  // The label sits a little above the middle: the lip below is the button's side.
+  const glm::vec2 labelArea{size.x - (icon.empty() ? 24.0F : iconSize + 36.0F), size.y};
+  if (!icon.empty()) {
+    const float x = hasLabel ? -0.5F * size.x + 18.0F + 0.5F * iconSize : 0.0F;
+    GameObject& i = MakeImage(o, "Icon", {x, 4.0F}, {iconSize, iconSize}, palette::kText, icon);
+    i.GetComponent<Image>()->raycastTarget = false;
+  }
+  const float labelX = icon.empty() ? 0.0F : 0.5F * (iconSize + 12.0F);
+  GameObject& text =
+      MakeText(o, "Text", std::move(label), {labelX, 4.0F}, labelArea, type::kButton);
+  OutlineText(text);
+  AddPressFeedback(o);
+  return o;
+}
+
+GameObject& MakeIconButton(GameObject& parent, std::string name, std::string icon,
+                           glm::vec2 position, float diameter, glm::vec4 color) {
+  diameter = std::max(diameter, metrics::kMinTouch);
+  GameObject& o =
+      MakeImage(parent, std::move(name), position, {diameter, diameter}, color, sprites::kButtonRound);
+  o.AddComponent<Button>();
+  GameObject& i = MakeImage(o, "Icon", {0.0F, 3.0F}, glm::vec2(diameter * 0.52F), palette::kText,
+                            std::move(icon));
+  i.GetComponent<Image>()->raycastTarget = false;
+  AddPressFeedback(o);
+  return o;
+}
+
+GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width) {
+  const glm::vec2 size{width, width * 0.5F};
+  GameObject& logo = MakeImage(parent, "Logo", position, size, glm::vec4(1.0F), sprites::kLogo);
+  logo.GetComponent<Image>()->raycastTarget = false;
+  const int titleSize = static_cast<int>(width * 0.17F);
+  GameObject& title =
+      MakeText(logo, "Title", "<b>BRIMVALE</b>", {0.0F, width * 0.05F}, {width * 0.92F, size.y * 0.5F},
+               titleSize);
+  Outline& outline = title.AddComponent<Outline>();
+  outline.effectColor = {0.22F, 0.08F, 0.02F, 1.0F};
+  outline.effectDistance = glm::vec2(width * 0.008F, -width * 0.008F);
+  GameObject& tagline = MakeText(logo, "Tagline", "HEAVY CARGO ROUTES", {0.0F, -width * 0.12F},
+                                 {width * 0.9F, size.y * 0.2F}, static_cast<int>(width * 0.05F));
+  tagline.GetComponent<Text>()->color = {1.0F, 0.93F, 0.7F, 1.0F};
+  OutlineText(tagline);
+  return logo;
+}
+
+void AddPressFeedback(GameObject& button) {
+  Button* b = button.GetComponent<Button>();
+  if (b == nullptr) {
+    LogError("scenes", "'" + button.name() + "' has no button to give a pressed look");
+    return;
+  }
+  b->colors.pressedColor = {0.72F, 0.72F, 0.72F, 1.0F};
+  AudioSource& click = button.AddComponent<AudioSource>();
+  click.clip = "ButtonClick";
+  Engine* engine = &button.engine();
+  const std::uint64_t id = button.id();
+  auto scaleTo = [engine, id](float scale) {
+    if (GameObject* o = engine->ObjectById(id)) {
+      o->local().scale = glm::vec3(scale, scale, 1.0F);
+    }
+  };
+  b->AddPressListener([engine, id, scaleTo] {
+    scaleTo(0.94F);
+    if (GameObject* o = engine->ObjectById(id)) {
+      if (auto* source = o->GetComponent<AudioSource>()) {
+        source->Play();
+      }
+    }
+  });
+  b->AddReleaseListener([scaleTo] { scaleTo(1.0F); });
 }
 
 void Anchor(GameObject& element, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position) {

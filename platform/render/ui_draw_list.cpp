@@ -129,9 +129,35 @@ void RadialFill(UiDrawList& out, const Mapper& m, const UiRect& r, const Image& 
   }
 }
 
+// Nine pieces: the corners at their drawn size, edges stretched one way, the middle both.
+void SlicedRect(UiDrawList& out, const Mapper& m, const UiRect& r, const Image& image,
+                const glm::vec4& color) {
+  const float border =
+      std::min({image.sliceBorder, 0.5F * r.width(), 0.5F * r.height()});
+  const float f = std::clamp(image.sliceFraction, 0.0F, 0.5F);
+  const std::array<float, 4> xs{r.min.x, r.min.x + border, r.max.x - border, r.max.x};
+  const std::array<float, 4> ys{r.max.y, r.max.y - border, r.min.y + border, r.min.y};
+  const std::array<float, 4> us{0.0F, f, 1.0F - f, 1.0F};
+  for (std::size_t j = 0; j < 3; ++j) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (xs[i + 1] - xs[i] <= 0.0F || ys[j] - ys[j + 1] <= 0.0F) {
+        continue;
+      }
+      out.Quad(V(m, {xs[i], ys[j]}, {us[i], us[j]}, color),
+               V(m, {xs[i + 1], ys[j]}, {us[i + 1], us[j]}, color),
+               V(m, {xs[i + 1], ys[j + 1]}, {us[i + 1], us[j + 1]}, color),
+               V(m, {xs[i], ys[j + 1]}, {us[i], us[j + 1]}, color));
+    }
+  }
+}
+
 void DrawImageShape(UiDrawList& out, const Mapper& m, const UiRect& r, const Image& image,
                     const glm::vec4& color) {
   out.Begin(image.sprite, false);
+  if (image.sliceBorder > 0.0F && image.fillMethod == Image::FillMethod::None) {
+    SlicedRect(out, m, r, image, color);
+    return;
+  }
   const float f = image.fillAmount;
   UiRect part = r;
   switch (image.fillMethod) {

@@ -33,6 +33,12 @@ class Image : public Component {
   int fillOrigin = 0;
   /// Radial fill turns clockwise from its origin.
   bool fillClockwise = true;
+  /// Nine-slice drawing (rounded panels of any size): each border of the sprite keeps a
+  /// drawn width of `sliceBorder` canvas units while the middle stretches. 0 stretches the
+  /// whole sprite. Borders wider than half the rectangle shrink to fit.
+  float sliceBorder = 0.0F;
+  /// The part of the sprite's width and height (0..0.5) that each border takes.
+  float sliceFraction = 0.25F;
   /// Whether pointer presses on the image stop at it (and reach its button).
   bool raycastTarget = true;
 };
