@@ -22,6 +22,7 @@
 #include "platform/settings/sqlite_settings_store.h"
 #include "platform/system/install_system_services.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenes/game_menu_services.h"
 #include "scenes/game_play_services.h"
 #include "scenes/play_scene.h"
 #include "scenes/register_all.h"
@@ -85,6 +86,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
   InstallSimulatedAdNetwork(engine, *config);
   InstallAdsManagerService(engine);
   InstallPlayServices(engine);
+  InstallMenuServices(engine);
 
   RegisterGame(engine);
   return runtime;

@@ -10,6 +10,7 @@
 #include "route/skip_level.h"
 #include "scenarios/physics_test_scene.h"
 #include "scenes/boot_scenes.h"
+#include "scenes/main_scene.h"
 #include "scenes/play_scene.h"
 #include "scenes/route_trucks.h"
 #include "vehicle/vehicle_control_handler.h"
@@ -25,6 +26,7 @@ void RegisterGame(Engine& engine) {
   RegisterPlayUIOperations(operations);
   RegisterSkipLevelOperations(operations);
   RegisterVehicleControlOperations(operations);
+  RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
   RegisterPlayScene(engine);

@@ -1,0 +1,241 @@
+#include "scenes/main_showroom.h"
+
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "assets/route_trucks.h"
+#include "assets/vehicle_meshes.h"
+#include "core/my_cargo.h"
+#include "menu/turntable.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/truck_template.h"
+#include "scenes/route_trucks_designs.h"
+
+namespace bv {
+namespace {
+
+struct ShowroomLooks {
+  MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
+  MaterialPtr lamps = [] {
+    MaterialPtr m = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr brakes = [] {
+    MaterialPtr m = MakeMaterial("BrakeLights", {0.35F, 0.0F, 0.0F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
+  MaterialPtr beam = [] {
+    MaterialPtr m = MakeMaterial("HeadlightBeam", glm::vec4(1.0F));
+    m->unlit = true;
+    m->transparent = true;
+    return m;
+  }();
+  MaterialPtr glow = [] {
+    MaterialPtr m = MakeMaterial("GarageLamp", {1.0F, 0.95F, 0.8F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
+};
+
+const ShowroomLooks& Looks() {
+  static const ShowroomLooks looks;
+  return looks;
+}
+
+GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at) {
+  GameObject& o = parent.AddChild(name);
+  o.local().position = at;
+  return o;
+}
+
+void Draw(GameObject& o, const MeshPtr& mesh, const MaterialPtr& material, bool shadows = true) {
+  o.AddComponent<MeshRenderer>(mesh, material).castShadows = shadows;
+}
+
+// The same running gear the drivable truck gets, read from an unwoken template so the
+// display wheels sit exactly where the driven ones do.
+std::vector<WheelConfig> WheelsOf(GameObject& scratch, const RouteTruckDesign& design) {
+  GameObject& probe = scratch.AddChild(design.name);
+  return BuildHeavyTruck(probe, design.physics).wheels;
+}
+
+// A truck as a display piece: body, lamps, wheels and (optionally) its cargo items, all
+// without physics. Returns the root, inactive.
+GameObject& BuildDisplayTruck(GameObject& parent, GameObject& scratch,
+                              const RouteTruckDesign& design, bool withCargo,
+                              ObjectRef* lightsOut) {
+  const ShowroomLooks& looks = Looks();
+  GameObject& root = parent.AddChild(design.name);
+  root.SetActive(false);
+  const std::vector<WheelConfig> wheels = WheelsOf(scratch, design);
+  const float deckTop = design.physics.wheelRadius + 0.35F + design.physics.chassisSize.y;
+
+  assets::RouteTruckLook look = design.look;
+  look.length = design.physics.chassisSize.z;
+  look.width = design.physics.chassisSize.x;
+  look.deckTop = deckTop;
+  look.cabLength = design.physics.cabSize.z;
+  look.cabHeight = design.physics.cabSize.y;
+  look.wheelRadius = design.physics.wheelRadius;
+  for (const WheelConfig& w : wheels) {
+    if (w.position.x > 0.0F) {
+      look.axles.push_back(w.position.z);
+    }
+  }
+  Draw(root, assets::RouteTruckBody(look), looks.white);
+  Draw(Part(root, "HeadLamps", {}), assets::RouteTruckHeadLamps(look), looks.lamps, false);
+  Draw(Part(root, "BrakeLamps", {}), assets::RouteTruckBrakeLamps(look), looks.brakes, false);
+  const MeshPtr single = assets::Wheel(design.physics.wheelRadius, 0.34F);
+  const MeshPtr dual = assets::Wheel(design.physics.wheelRadius, 0.66F);
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    const WheelConfig& w = wheels[i];
+    const bool twin = design.dualRearTyres && w.steerFactor == 0.0F;
+    Draw(Part(root, "Wheel" + std::to_string(i),
+              {w.position.x, design.physics.wheelRadius, w.position.z}),
+         twin ? dual : single, looks.white);
+  }
+
+  if (lightsOut != nullptr) {
+    const float half = design.physics.chassisSize.z * 0.5F;
+    GameObject& lights = Part(root, "TruckLight", {0.0F, 0.0F, half + 0.3F});
+    Draw(lights, assets::HeadlightBeam(design.physics.chassisSize.x + 2.5F, 14.0F), looks.beam,
+         false);
+    for (float side : {-0.8F, 0.8F}) {
+      GameObject& lamp = Part(lights, side < 0.0F ? "LampLeft" : "LampRight", {side, 1.2F, 0.0F});
+      lamp.local().rotation = glm::angleAxis(glm::radians(8.0F), glm::vec3(1.0F, 0.0F, 0.0F));
+      auto& spot = lamp.AddComponent<SpotLight>();
+      spot.range = 30.0F;
+      spot.spotAngle = 70.0F;
+      spot.intensity = 2.0F;
+    }
+    lights.SetActive(false);
+    *lightsOut = lights;
+  }
+
+  GameObject& items = Part(root, "MyCargoItems", {});
+  root.AddComponent<MyCargo>().MyCargoItems = items;
+  for (std::size_t c = 0; c < design.cargo.size(); ++c) {
+    const CargoItem& item = design.cargo[c];
+    GameObject& o = items.AddChild(item.name);
+    // On the stage every item waits for its level; in the showroom the first one rides.
+    o.SetActive(!withCargo && c == 0);
+    for (std::size_t i = 0; i < item.pieces.size(); ++i) {
+      const CargoPiece& piece = item.pieces[i];
+      GameObject& body = Part(o, item.name + " " + std::to_string(i + 1),
+                              piece.at + glm::vec3(0.0F, deckTop + 0.02F, 0.0F));
+      body.local().rotation = piece.rotation;
+      Draw(body, piece.mesh, looks.white);
+    }
+  }
+  return root;
+}
+
+MeshPtr GarageMesh() {
+  MeshBuilder b("Garage");
+  const glm::vec4 floor{0.32F, 0.33F, 0.35F, 1.0F};
+  const glm::vec4 stripe{0.95F, 0.75F, 0.1F, 1.0F};
+  const glm::vec4 wall{0.46F, 0.48F, 0.52F, 1.0F};
+  const glm::vec4 frame{0.2F, 0.22F, 0.26F, 1.0F};
+  b.Box({0.0F, -0.1F, 0.0F}, {80.0F, 0.2F, 80.0F}, floor);
+  // Back wall and side walls of an open-fronted hall, the frame of its roof.
+  b.Box({0.0F, 6.0F, -22.0F}, {60.0F, 12.0F, 0.5F}, wall);
+  b.Box({-24.0F, 6.0F, 0.0F}, {0.5F, 12.0F, 44.0F}, wall);
+  b.Box({24.0F, 6.0F, 0.0F}, {0.5F, 12.0F, 44.0F}, wall);
+  for (float x = -20.0F; x <= 20.0F; x += 10.0F) {
+    b.Box({x, 11.8F, 0.0F}, {0.4F, 0.4F, 44.0F}, frame);
+    b.Box({x, 6.0F, -21.6F}, {0.6F, 12.0F, 0.4F}, frame);
+  }
+  // Painted bay lines beside the turntable.
+  for (float x : {-13.0F, 13.0F}) {
+    b.Box({x, 0.01F, -2.0F}, {0.25F, 0.02F, 18.0F}, stripe);
+  }
+  return b.Build();
+}
+
+MeshPtr TurntableMesh() {
+  MeshBuilder b("Turntable");
+  b.Cylinder({0.0F, 0.06F, 0.0F}, {0.0F, 1.0F, 0.0F}, 9.0F, 0.12F, 40, {0.2F, 0.21F, 0.24F, 1.0F},
+             {0.26F, 0.27F, 0.3F, 1.0F});
+  b.Cylinder({0.0F, 0.125F, 0.0F}, {0.0F, 1.0F, 0.0F}, 9.1F, 0.01F, 40, {0.95F, 0.75F, 0.1F, 1.0F},
+             {0.95F, 0.75F, 0.1F, 1.0F});
+  b.Cylinder({0.0F, 0.13F, 0.0F}, {0.0F, 1.0F, 0.0F}, 8.6F, 0.01F, 40, {0.26F, 0.27F, 0.3F, 1.0F},
+             {0.26F, 0.27F, 0.3F, 1.0F});
+  return b.Build();
+}
+
+MeshPtr GarageLampsMesh() {
+  MeshBuilder b("GarageLamps");
+  for (float x = -15.0F; x <= 15.0F; x += 7.5F) {
+    b.Box({x, 11.4F, -6.0F}, {2.4F, 0.15F, 0.5F}, glm::vec4(1.0F));
+    b.Box({x, 11.4F, 6.0F}, {2.4F, 0.15F, 0.5F}, glm::vec4(1.0F));
+  }
+  return b.Build();
+}
+
+GameObject& MakeCamera(Scene& scene, const char* name, glm::vec3 at, glm::vec3 lookAt, int depth) {
+  GameObject& o = scene.CreateRoot(name);
+  o.local().position = at;
+  const glm::vec3 forward = glm::normalize(lookAt - at);
+  o.local().rotation = glm::quatLookAtLH(forward, glm::vec3(0.0F, 1.0F, 0.0F));
+  auto& camera = o.AddComponent<Camera>();
+  camera.fieldOfView = 50.0F;
+  camera.farClip = 600.0F;
+  camera.depth = depth;
+  return o;
+}
+
+}  // namespace
+
+MainShowroom BuildMainShowroom(Scene& scene) {
+  MainShowroom out;
+  GameObject& sun = scene.CreateRoot("DirectionalLight");
+  sun.local().rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(-0.4F, -0.8F, -0.45F)),
+                                           glm::vec3(0.0F, 1.0F, 0.0F));
+  sun.AddComponent<Light>();
+  out.DirectionalLight = sun;
+
+  GameObject& garage = scene.CreateRoot("Garage");
+  Draw(garage, GarageMesh(), Looks().white);
+  Draw(Part(garage, "Lamps", {}), GarageLampsMesh(), Looks().glow, false);
+
+  // The trucks are built in the workshop's scratch corner first: an inactive template
+  // never wakes, so its physics parts are never made.
+  GameObject& scratch = scene.CreateRoot("TruckTemplates");
+  scratch.SetActive(false);
+
+  GameObject& table = scene.CreateRoot("Turntable");
+  Draw(table, TurntableMesh(), Looks().white);
+  table.AddComponent<Turntable>();
+  GameObject& trucks = table.AddChild("DisplayTrucks");
+  for (const RouteTruckDesign& design : RouteTruckDesigns()) {
+    ObjectRef lights;
+    out.DisplayTrucks.emplace_back(BuildDisplayTruck(trucks, scratch, design, false, &lights));
+    out.TruckLights.push_back(lights);
+  }
+
+  GameObject& stage = scene.CreateRoot("LevelsTrucks");
+  stage.local().rotation = glm::angleAxis(glm::radians(-30.0F), glm::vec3(0.0F, 1.0F, 0.0F));
+  stage.SetActive(false);
+  for (const RouteTruckDesign& design : RouteTruckDesigns()) {
+    out.StageTrucks.emplace_back(BuildDisplayTruck(stage, scratch, design, true, nullptr));
+  }
+  out.LevelsTrucks = stage;
+
+  out.MainCamera = MakeCamera(scene, "MainCamera", {-13.0F, 5.5F, 15.0F}, {1.5F, 1.6F, 0.0F}, 0);
+  GameObject& levelCamera =
+      MakeCamera(scene, "LevelSelectionCamera", {6.0F, 4.5F, 18.0F}, {-6.0F, 2.0F, 0.0F}, 1);
+  levelCamera.SetActive(false);
+  out.LevelSelectionCamera = levelCamera;
+  return out;
+}
+
+}  // namespace bv
