@@ -23,8 +23,8 @@ glm::vec4 Grey(float g, float a = 1.0F) {
 // Raised look for panels and buttons (white-based so the image colour tints it): a dark
 // edge, a bright rim, light above and darker below; `lip` adds a darker band along the
 // bottom edge, the raised button's side.
-Shade Raised(float edge, float rim, float lip) {
-  return [edge, rim, lip](glm::vec2 p, float d) {
+Shade Raised(float edge, float rim, float lip, bool gloss) {
+  return [edge, rim, lip, gloss](glm::vec2 p, float d) {
     if (d > -edge) {
       return Grey(0.28F);
     }
@@ -34,8 +34,16 @@ Shade Raised(float edge, float rim, float lip) {
     if (d > -edge - rim) {
       return Grey(p.y > 0.0F ? 1.0F : 0.9F);
     }
-    return Grey(p.y > 0.05F ? 0.97F : 0.84F + 0.04F * (p.y + 1.0F));
+    if (gloss) {
+      return Grey(p.y > 0.05F ? 0.97F : 0.84F + 0.04F * (p.y + 1.0F));
+    }
+    return Grey(0.8F + 0.14F * std::clamp(0.5F + 0.5F * p.y, 0.0F, 1.0F));
   };
+}
+
+// Coverage of a shape's inside over about a pixel of a `pixels`-unit picture.
+float Soft(float d, float pixelsPerUnit) {
+  return std::clamp(0.5F - d * pixelsPerUnit, 0.0F, 1.0F);
 }
 
 float Star(glm::vec2 p, float outer, float inner) {
@@ -143,14 +151,13 @@ glm::vec4 LogoShade(glm::vec2 p, float d) {
   }
   const float hills = std::min(0.5F * std::sin(p.x * 1.7F + 0.6F) - 0.45F,
                                0.25F * std::sin(p.x * 3.1F + 2.0F) - 0.5F);
-  if (p.y < hills) {
-    return {0.32F, 0.1F, 0.07F, 1.0F};
-  }
-  if (Circle(p - glm::vec2(1.25F, 0.1F), 0.32F) < 0.0F) {
-    return {1.0F, 0.86F, 0.35F, 1.0F};
-  }
+  constexpr float kPixels = 128.0F;
   const float t = std::clamp(0.5F + p.y * 0.55F, 0.0F, 1.0F);
-  return glm::mix(glm::vec4(0.93F, 0.33F, 0.1F, 1.0F), glm::vec4(0.98F, 0.62F, 0.16F, 1.0F), t);
+  glm::vec4 c =
+      glm::mix(glm::vec4(0.93F, 0.33F, 0.1F, 1.0F), glm::vec4(0.98F, 0.62F, 0.16F, 1.0F), t);
+  c = glm::mix(c, glm::vec4(1.0F, 0.86F, 0.35F, 1.0F),
+               Soft(Circle(p - glm::vec2(1.25F, 0.1F), 0.32F), kPixels));
+  return glm::mix(c, glm::vec4(0.32F, 0.1F, 0.07F, 1.0F), Soft(p.y - hills, kPixels));
 }
 
 }  // namespace
@@ -164,13 +171,13 @@ void RegisterKitSprites(Engine& engine) {
   auto shape = [](glm::vec2 half, float radius) {
     return [half, radius](glm::vec2 p) { return Box(p, half, radius); };
   };
-  library->Register(
-      s::kPanel, DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.36F), Raised(0.045F, 0.06F, 0.0F)));
-  library->Register(s::kButton,
-                    DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.5F), Raised(0.05F, 0.07F, 0.16F)));
+  library->Register(s::kPanel, DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.36F),
+                                          Raised(0.045F, 0.06F, 0.0F, false)));
+  library->Register(s::kButton, DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.5F),
+                                           Raised(0.05F, 0.07F, 0.16F, true)));
   library->Register(s::kButtonRound, DrawShaded(
                                          128, 128, [](glm::vec2 p) { return Circle(p, 0.97F); },
-                                         Raised(0.05F, 0.07F, 0.16F)));
+                                         Raised(0.05F, 0.07F, 0.16F, true)));
   library->Register(s::kShadow,
                     DrawShaded(128, 128, shape({0.99F, 0.99F}, 0.7F), [](glm::vec2, float d) {
                       const float t = std::clamp(-d / 0.5F, 0.0F, 1.0F);

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ads/ads_manager.h"
-#include "assets/kit_sprites.h"
 #include "analytics/analytics_manager.h"
+#include "assets/kit_sprites.h"
 #include "boot/about_adv.h"
 #include "boot/bb_loading.h"
 #include "boot/loading.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "promo/cp_manager.h"
@@ -29,14 +30,31 @@
 namespace bv {
 namespace {
 
-using kit::kButtonColor;
-using kit::kLinkColor;
-using kit::kPanelColor;
-using kit::MakeButton;
+namespace palette = kit::palette;
+namespace type = kit::type;
 using kit::MakeCanvas;
+using kit::MakeKitButton;
+using kit::MakeKitPanel;
+using kit::MakeLogo;
 using kit::MakePanel;
 using kit::MakeText;
+using kit::MakeWaitingText;
 using kit::WireClick;
+namespace icons = assets::kit_sprites;
+
+constexpr glm::vec4 kClear{0.0F};
+
+/// A popup over whatever is on screen: a dimmed full-screen layer `name` with a card in
+/// the middle; its texts go on the layer, over the card.
+GameObject& Popup(GameObject& parent, std::string name, glm::vec2 cardSize) {
+  GameObject& layer = MakePanel(parent, std::move(name), palette::kScrim, false);
+  MakeKitPanel(layer, "Card", {0, 0}, cardSize, palette::kPanelDeep);
+  return layer;
+}
+
+GameObject& Backdrop(GameObject& canvas) {
+  return MakePanel(canvas, "Background", palette::kBackdrop, true);
+}
 
 /// The ad manager's two full-screen notices, under the manager's object so that they
 /// survive scene loads with it.
@@ -46,15 +64,17 @@ void BuildAdsManagerPanels(GameObject& adsObject, AdsManager& ads) {
   canvas.AddComponent<RectTransform>().Place({0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0});
   canvas.GetComponent<RectTransform>()->sizeDelta = {0, 0};
 
-  GameObject& mayAppear = MakePanel(canvas, "AdMayAppearPanel", {0, 0, 0, 0.85F}, false);
-  MakeText(mayAppear, "Message", "<size=35>AD MAY APPEAR</size>", {0, 0}, {900, 120}, 35);
+  GameObject& mayAppear = Popup(canvas, "AdMayAppearPanel", {720, 200});
+  MakeWaitingText(mayAppear, "Message", "<size=35>AD MAY APPEAR</size>", {0, 0}, {660, 120}, 35);
   ads.AdMayAppearPanel = mayAppear;
 
-  GameObject& noInternet = MakePanel(canvas, "NoInternetPopup", {0, 0, 0, 0.9F}, false);
-  MakeText(noInternet, "Title", "<color=red>ERROR</color>", {0, 120}, {900, 90}, 48);
+  GameObject& noInternet = Popup(canvas, "NoInternetPopup", {1000, 360});
+  MakeText(noInternet, "Title", "<color=red>ERROR</color>", {0, 115}, {900, 80}, type::kHeading);
   MakeText(noInternet, "Message",
            "<size=35>No internet connection. Please connect to the internet to continue.</size>",
-           {0, -20}, {1000, 160}, 35);
+           {0, 10}, {900, 140}, 35);
+  // The game waits here until the connection is back: keep something moving.
+  kit::MakeSpinner(noInternet, "Spinner", {0, -115}, 56);
   ads.NoInternetPopup = noInternet;
 }
 
@@ -62,21 +82,27 @@ void BuildConsentScene(Engine& engine, Scene& scene) {
   BuildLongLivedManagers(engine, scene);
 
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
-  MakePanel(canvas, "Background", {0.05F, 0.06F, 0.08F, 1.0F}, true);
+  Backdrop(canvas);
+  MakeLogo(canvas, {0, 215}, 440);
 
-  GameObject& privacy = MakePanel(canvas, "PrivacyPanel", kPanelColor, false);
-  MakeText(privacy, "Title", "<color=lime>PRIVACY POLICY</color>", {0, 220}, {1000, 90}, 48);
+  // The card is drawn behind the panel's texts and buttons, which stay the panel's own
+  // children (the flow and the driver find them there).
+  GameObject& privacy = MakePanel(canvas, "PrivacyPanel", kClear, false);
+  MakeKitPanel(privacy, "Card", {0, -110}, {1000, 380});
+  MakeText(privacy, "Title", "<color=lime>PRIVACY POLICY</color>", {0, 20}, {900, 80},
+           type::kHeading);
   MakeText(privacy, "Body",
            "<size=30>Brimvale is free because it shows ads and counts how it is played. "
            "Please read our privacy policy and accept it to play.</size>",
-           {0, 60}, {1000, 200}, 30);
-  GameObject& accept =
-      MakeButton(privacy, "AcceptBtn", "ACCEPT", {180, -160}, {300, 90}, kButtonColor);
-  GameObject& policy = MakeButton(privacy, "PrivacyPolicyBtn", "PRIVACY POLICY", {-180, -160},
-                                  {300, 90}, kLinkColor);
+           {0, -80}, {900, 130}, type::kBody);
+  GameObject& policy = MakeKitButton(privacy, "PrivacyPolicyBtn", "PRIVACY POLICY", {-230, -225},
+                                     {400, 96}, palette::kSecondary);
+  GameObject& accept = MakeKitButton(privacy, "AcceptBtn", "ACCEPT", {230, -225}, {400, 96},
+                                     palette::kPrimary, icons::kIconCheck);
 
-  GameObject& loadingPanel = MakePanel(canvas, "LoadingPanel", kPanelColor, false);
-  MakeText(loadingPanel, "LoadingText", "LOADING...", {0, 0}, {600, 100}, 48);
+  GameObject& loadingPanel = MakePanel(canvas, "LoadingPanel", palette::kBackdrop, false);
+  MakeLogo(loadingPanel, {0, 110}, 520);
+  MakeWaitingText(loadingPanel, "LoadingText", "LOADING...", {0, -170}, {600, 90}, type::kHeading);
 
   GameObject& flow = scene.CreateRoot("PrivacyCheck");
   PrivacyCheck& check = flow.AddComponent<PrivacyCheck>();
@@ -86,20 +112,30 @@ void BuildConsentScene(Engine& engine, Scene& scene) {
   WireClick(policy, check, "ShowPrivacyPolicy");
 }
 
+/// A one-time notice below a small logo: its card, title and body; the waiting text and
+/// the button that replaces it go below them (y -145), children of the panel too.
+void NoticeCard(GameObject& panel, std::string title, std::string body) {
+  MakeLogo(panel, {0, 255}, 300);
+  MakeKitPanel(panel, "Card", {0, -80}, {1000, 460});
+  MakeText(panel, "Title", std::move(title), {0, 90}, {900, 80}, type::kHeading);
+  MakeText(panel, "Body", std::move(body), {0, -10}, {900, 140}, type::kBody);
+}
+
 void BuildAboutAdsScene(Scene& scene) {
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
-  GameObject& panel = MakePanel(canvas, "AboutAdsPanel", kPanelColor, true);
-  MakeText(panel, "Title", "<color=yellow>ABOUT ADS</color>", {0, 230}, {1000, 90}, 48);
-  MakeText(panel, "Body",
-           "<size=30>Ads keep Brimvale free. You will see an ad now and then between levels, "
-           "and you can watch ads to unlock trucks, levels and more.</size>",
-           {0, 70}, {1000, 220}, 30);
-  GameObject& waiting = MakeText(panel, "WaitingObj", "PLEASE WAIT...", {0, -160}, {400, 90}, 32);
-  GameObject& accept =
-      MakeButton(panel, "AcceptBtnObj", "ACCEPT", {0, -160}, {300, 90}, kButtonColor);
+  Backdrop(canvas);
+  GameObject& panel = MakePanel(canvas, "AboutAdsPanel", kClear, true);
+
+  NoticeCard(panel, "<color=yellow>ABOUT ADS</color>",
+             "<size=30>Ads keep Brimvale free. You will see an ad now and then between levels, "
+             "and you can watch ads to unlock trucks, levels and more.</size>");
+  GameObject& waiting =
+      MakeWaitingText(panel, "WaitingObj", "PLEASE WAIT...", {0, -145}, {440, 90}, type::kButton);
+  GameObject& accept = MakeKitButton(panel, "AcceptBtnObj", "ACCEPT", {0, -145}, {340, 96},
+                                     palette::kPrimary, icons::kIconCheck);
   accept.SetActive(false);
-  GameObject& policy =
-      MakeButton(panel, "PrivacyPolicyBtn", "PRIVACY POLICY", {0, -280}, {300, 70}, kLinkColor);
+  GameObject& policy = MakeKitButton(panel, "PrivacyPolicyBtn", "PRIVACY POLICY", {0, -245},
+                                     {340, 88}, palette::kSecondary);
   policy.AddComponent<PrivacyHandler>();
 
   GameObject& root = scene.CreateRoot("AboutAdv");
@@ -111,14 +147,16 @@ void BuildAboutAdsScene(Scene& scene) {
 
 void BuildWhatsNewScene(Scene& scene) {
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
-  GameObject& panel = MakePanel(canvas, "WhatsNewPanel", kPanelColor, true);
-  MakeText(panel, "Title", "<color=lime>WHAT'S NEW</color>", {0, 230}, {1000, 90}, 48);
-  MakeText(panel, "Body",
-           "<size=30>New harbour routes, parking and advanced training modes, country flags "
-           "and steering wheels for your truck, and an eagle that flies along.</size>",
-           {0, 70}, {1000, 220}, 30);
-  GameObject& waiting = MakeText(panel, "WaitingObj", "PLEASE WAIT...", {0, -160}, {400, 90}, 32);
-  GameObject& play = MakeButton(panel, "PlayBtnObj", "PLAY", {0, -160}, {300, 90}, kButtonColor);
+  Backdrop(canvas);
+  GameObject& panel = MakePanel(canvas, "WhatsNewPanel", kClear, true);
+
+  NoticeCard(panel, "<color=lime>WHAT'S NEW</color>",
+             "<size=30>New harbour routes, parking and advanced training modes, country flags "
+             "and steering wheels for your truck, and an eagle that flies along.</size>");
+  GameObject& waiting =
+      MakeWaitingText(panel, "WaitingObj", "PLEASE WAIT...", {0, -180}, {440, 90}, type::kButton);
+  GameObject& play = MakeKitButton(panel, "PlayBtnObj", "PLAY", {0, -180}, {340, 100},
+                                   palette::kPrimary, icons::kIconPlay);
   play.SetActive(false);
 
   GameObject& root = scene.CreateRoot("WhatsNew");
@@ -130,15 +168,16 @@ void BuildWhatsNewScene(Scene& scene) {
 
 void BuildLoadingScene(Scene& scene) {
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
-  GameObject& panel = MakePanel(canvas, "LoadingPanel", kPanelColor, true);
-  MakeText(panel, "LoadingText", "LOADING...", {0, 0}, {600, 100}, 48);
+  GameObject& panel = MakePanel(canvas, "LoadingPanel", palette::kBackdrop, true);
+  MakeLogo(panel, {0, 110}, 520);
+  MakeWaitingText(panel, "LoadingText", "LOADING...", {0, -170}, {600, 90}, type::kHeading);
   scene.CreateRoot("Loading").AddComponent<Loading>();
 }
 
 void BuildPlaceholderMainScene(Scene& scene) {
   GameObject& canvas = MakeCanvas(scene, "Canvas", 0);
-  GameObject& panel = MakePanel(canvas, "MainPanel", kPanelColor, true);
-  MakeText(panel, "Title", "BRIMVALE", {0, 0}, {800, 120}, 64);
+  GameObject& panel = MakePanel(canvas, "MainPanel", palette::kBackdrop, true);
+  MakeLogo(panel, {0, 0}, 560);
 }
 
 }  // namespace
@@ -162,24 +201,23 @@ void BuildLongLivedManagers(Engine& engine, Scene& scene) {
 }
 
 GameObject& BuildBBLoadingPanel(GameObject& parent) {
-  GameObject& panel = MakePanel(parent, "BBLoadingPanel", kPanelColor, false);
-  GameObject& play = panel.AddChild("PlayBtn");
-  auto& playRect = play.AddComponent<RectTransform>();
-  playRect.anchoredPosition = {0, -260};
-  playRect.sizeDelta = {320, 90};
-  play.AddComponent<Image>().color = kButtonColor;
-  play.AddComponent<Button>();
-  MakeText(play, "PlayHolder", "PLAY", {0, 0}, {320, 90}, 36);
+  GameObject& panel = MakePanel(parent, "BBLoadingPanel", palette::kBackdrop, false);
+  // Below the big banner in the middle of the screen.
+  GameObject& play = MakeKitButton(panel, "PlayBtn", "", {0, -262}, {340, 100}, palette::kPrimary);
+  GameObject& label = MakeText(play, "PlayHolder", "PLAY", {0, 4}, {320, 90}, type::kButton);
+  label.AddComponent<Outline>().effectColor = palette::kTextOutline;
   GameObject& wait = play.AddChild("WaitHolder");
   wait.AddComponent<RectTransform>().sizeDelta = {320, 90};
-  GameObject& label = MakeText(wait, "PlayBtnWaitText", "PLAY IN 05", {0, 0}, {320, 90}, 32);
+  GameObject& countdown =
+      MakeText(wait, "PlayBtnWaitText", "PLAY IN 05", {0, 4}, {320, 90}, type::kButton);
+  countdown.AddComponent<Outline>().effectColor = palette::kTextOutline;
   wait.SetActive(false);
 
   BBLoading& bb = panel.AddComponent<BBLoading>();
   bb.PlayBtn = play;
   bb.PlayHolder = play.FindChild("PlayHolder");
   bb.WaitHolder = wait;
-  bb.PlayBtnWaitText = label;
+  bb.PlayBtnWaitText = countdown;
   return panel;
 }
 

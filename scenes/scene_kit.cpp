@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/spinner.h"
 #include "platform/ui/text.h"
 
 namespace bv::kit {
@@ -130,14 +131,14 @@ glm::vec2 TouchSize(glm::vec2 size) {
 
 }  // namespace
 
-GameObject& MakeKitPanel(GameObject& parent, std::string name, glm::vec2 position,
-                         glm::vec2 size, glm::vec4 color) {
+GameObject& MakeKitPanel(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                         glm::vec4 color) {
   GameObject& panel = Sliced(parent, std::move(name), position, size, color, sprites::kPanel,
                              metrics::kPanelBorder, sprites::kPanelSlice);
   // A dark rim drawn behind the panel lifts it off busy backgrounds.
   Outline& rim = panel.AddComponent<Outline>();
-  rim.effectColor = {0.0F, 0.0F, 0.0F, 0.45F};
-  rim.effectDistance = {6.0F, -6.0F};
+  rim.effectColor = {0.0F, 0.0F, 0.0F, 0.35F};
+  rim.effectDistance = {5.0F, -5.0F};
   return panel;
 }
 
@@ -148,18 +149,30 @@ GameObject& MakeKitButton(GameObject& parent, std::string name, std::string labe
                          std::min(metrics::kButtonBorder, 0.5F * size.y), sprites::kButtonSlice);
   o.AddComponent<Button>();
   const float iconSize = std::min(size.y * 0.56F, 64.0F);
-  const bool hasLabel = !label.empty();
-  // The label sits a little above the middle: the lip below is the button's side.
-  const glm::vec2 labelArea{size.x - (icon.empty() ? 24.0F : iconSize + 36.0F), size.y};
+  // Icon and label are centred together; the label's width is estimated from the font
+  // size, and the label keeps the rest of the button to wrap in.
+  const float labelWidth =
+      std::min(0.64F * static_cast<float>(type::kButton) * static_cast<float>(label.size()),
+               size.x - 24.0F - (icon.empty() ? 0.0F : iconSize + 12.0F));
+  const float group = icon.empty()    ? labelWidth
+                      : label.empty() ? iconSize
+                                      : iconSize + 12.0F + labelWidth;
+  // Content sits a little above the middle: the lip below is the button's side.
   if (!icon.empty()) {
-    const float x = hasLabel ? -0.5F * size.x + 18.0F + 0.5F * iconSize : 0.0F;
-    GameObject& i = MakeImage(o, "Icon", {x, 4.0F}, {iconSize, iconSize}, palette::kText, icon);
+    GameObject& i = MakeImage(o, "Icon", {-0.5F * group + 0.5F * iconSize, 4.0F},
+                              {iconSize, iconSize}, palette::kText, icon);
     i.GetComponent<Image>()->raycastTarget = false;
   }
-  const float labelX = icon.empty() ? 0.0F : 0.5F * (iconSize + 12.0F);
-  GameObject& text =
-      MakeText(o, "Text", std::move(label), {labelX, 4.0F}, labelArea, type::kButton);
-  OutlineText(text);
+  if (!label.empty() || !icon.empty()) {
+    const float right = 0.5F * group;
+    // The box is wider than the estimate so a long word never wraps; the words stay
+    // centred on the estimated place.
+    const float width = icon.empty() ? size.x - 24.0F : size.x - iconSize - 24.0F;
+    const float x = icon.empty() ? 0.0F : right - 0.5F * labelWidth;
+    GameObject& text =
+        MakeText(o, "Text", std::move(label), {x, 4.0F}, {width, size.y}, type::kButton);
+    OutlineText(text);
+  }
   AddPressFeedback(o);
   return o;
 }
@@ -167,8 +180,8 @@ GameObject& MakeKitButton(GameObject& parent, std::string name, std::string labe
 GameObject& MakeIconButton(GameObject& parent, std::string name, std::string icon,
                            glm::vec2 position, float diameter, glm::vec4 color) {
   diameter = std::max(diameter, metrics::kMinTouch);
-  GameObject& o =
-      MakeImage(parent, std::move(name), position, {diameter, diameter}, color, sprites::kButtonRound);
+  GameObject& o = MakeImage(parent, std::move(name), position, {diameter, diameter}, color,
+                            sprites::kButtonRound);
   o.AddComponent<Button>();
   GameObject& i = MakeImage(o, "Icon", {0.0F, 3.0F}, glm::vec2(diameter * 0.52F), palette::kText,
                             std::move(icon));
@@ -181,10 +194,9 @@ GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width) {
   const glm::vec2 size{width, width * 0.5F};
   GameObject& logo = MakeImage(parent, "Logo", position, size, glm::vec4(1.0F), sprites::kLogo);
   logo.GetComponent<Image>()->raycastTarget = false;
-  const int titleSize = static_cast<int>(width * 0.17F);
-  GameObject& title =
-      MakeText(logo, "Title", "<b>BRIMVALE</b>", {0.0F, width * 0.05F}, {width * 0.92F, size.y * 0.5F},
-               titleSize);
+  const int titleSize = static_cast<int>(width * 0.145F);
+  GameObject& title = MakeText(logo, "Title", "<b>BRIMVALE</b>", {0.0F, width * 0.05F},
+                               {width * 0.92F, size.y * 0.5F}, titleSize);
   Outline& outline = title.AddComponent<Outline>();
   outline.effectColor = {0.22F, 0.08F, 0.02F, 1.0F};
   outline.effectDistance = glm::vec2(width * 0.008F, -width * 0.008F);
@@ -193,6 +205,34 @@ GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width) {
   tagline.GetComponent<Text>()->color = {1.0F, 0.93F, 0.7F, 1.0F};
   OutlineText(tagline);
   return logo;
+}
+
+GameObject& MakeSpinner(GameObject& parent, std::string name, glm::vec2 position, float size) {
+  GameObject& o =
+      MakeImage(parent, std::move(name), position, {size, size}, palette::kText, sprites::kSpinner);
+  o.GetComponent<Image>()->raycastTarget = false;
+  o.AddComponent<Spinner>();
+  return o;
+}
+
+GameObject& MakeWaitingText(GameObject& parent, std::string name, std::string text,
+                            glm::vec2 position, glm::vec2 size, int fontSize) {
+  // The words are centred; the spinner goes left of where a line of them ends, estimated
+  // from the font size (about 0.6 of it per letter), and never outside the box.
+  std::size_t letters = 0;
+  bool inTag = false;
+  for (char c : text) {
+    inTag = c == '<' ? true : inTag;
+    letters += inTag ? 0 : 1;
+    inTag = c == '>' ? false : inTag;
+  }
+  const float words = 0.6F * static_cast<float>(fontSize) * static_cast<float>(letters);
+  GameObject& o = MakeText(parent, std::move(name), std::move(text), position, size, fontSize);
+  OutlineText(o);
+  const float spinner = 1.3F * static_cast<float>(fontSize);
+  const float x = std::max(-0.5F * words - 0.7F * spinner, -0.5F * size.x + 0.5F * spinner);
+  MakeSpinner(o, "Spinner", {x, 0.0F}, spinner);
+  return o;
 }
 
 void AddPressFeedback(GameObject& button) {

@@ -78,12 +78,13 @@ GameObject& MakeImage(GameObject& parent, std::string name, glm::vec2 position, 
                       glm::vec4 color, std::string sprite = "");
 
 /// A rounded, shaded panel (nine-slice kit sprite) tinted `color`, with a dark rim behind.
-GameObject& MakeKitPanel(GameObject& parent, std::string name, glm::vec2 position,
-                         glm::vec2 size, glm::vec4 color = palette::kPanel);
+GameObject& MakeKitPanel(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                         glm::vec4 color = palette::kPanel);
 
 /// A raised, rounded button tinted `color`, at least kMinTouch on each side, with an
 /// outlined label "Text" and, when `icon` names a sprite, an icon "Icon" left of the label
-/// (alone and centred when the label is empty). Pressing it shows the pressed look and
+/// (alone and centred when the label is empty; with neither, the button has no children and
+/// its owner adds its own). Pressing it shows the pressed look and
 /// plays the click at once (AddPressFeedback).
 GameObject& MakeKitButton(GameObject& parent, std::string name, std::string label,
                           glm::vec2 position, glm::vec2 size, glm::vec4 color = palette::kPrimary,
@@ -97,6 +98,13 @@ GameObject& MakeIconButton(GameObject& parent, std::string name, std::string ico
 /// The title logo "Logo": the badge with the game's name written over it; `width` in
 /// canvas units (the badge is twice as wide as high).
 GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width);
+
+/// A turning ring of dots "name" (not a pointer target): put it beside a text that waits.
+GameObject& MakeSpinner(GameObject& parent, std::string name, glm::vec2 position, float size);
+
+/// A text that waits ("LOADING...") with a spinner child "Spinner" left of its words.
+GameObject& MakeWaitingText(GameObject& parent, std::string name, std::string text,
+                            glm::vec2 position, glm::vec2 size, int fontSize);
 
 /// The pressed look (darker tint, shrunk a little, children included) and the click sound
 /// ("ButtonClick") from the moment a pointer goes down, until it is let go.

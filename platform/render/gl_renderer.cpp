@@ -825,11 +825,23 @@ void GlRenderer::DrawUi(const Engine& engine, int width, int height) {
     }
     glBindTexture(GL_TEXTURE_2D, b.font ? fontTexture_ : Texture(engine, b.texture, true));
     glUniform1i(alphaOnly, b.font ? 1 : 0);
+    if (b.clipped) {
+      // GL counts rows from the bottom; the draw list from the top.
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(
+          static_cast<GLint>(std::floor(b.scissor.x)),
+          static_cast<GLint>(std::floor(static_cast<float>(height) - b.scissor.y - b.scissor.w)),
+          static_cast<GLsizei>(std::ceil(b.scissor.z)),
+          static_cast<GLsizei>(std::ceil(b.scissor.w)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
     ++stats_.uiBatches;
     stats_.uiTriangles += static_cast<int>(b.count / 3);
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

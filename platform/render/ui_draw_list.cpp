@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/slider.h"
@@ -21,21 +22,31 @@
 
 namespace bv {
 
+void UiDrawList::SetClip(bool clipped, glm::vec4 scissor) {
+  clipped_ = clipped;
+  scissor_ = scissor;
+}
+
 void UiDrawList::Begin(const std::string& texture, bool font) {
-  if (!batches.empty() && batches.back().texture == texture && batches.back().font == font) {
+  if (!batches.empty() && batches.back().texture == texture && batches.back().font == font &&
+      SameClip(batches.back())) {
     return;
   }
   if (!batches.empty() && batches.back().count == 0) {
     batches.back().texture = texture;
     batches.back().font = font;
+    batches.back().clipped = clipped_;
+    batches.back().scissor = scissor_;
     return;
   }
-  batches.push_back(UiBatch{texture, font, static_cast<std::uint32_t>(vertices.size()), 0});
+  batches.push_back(
+      UiBatch{texture, font, static_cast<std::uint32_t>(vertices.size()), 0, clipped_, scissor_});
 }
 
 void UiDrawList::Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
-  if (batches.empty()) {
-    Begin("", false);
+  if (batches.empty() || !SameClip(batches.back())) {
+    Begin(batches.empty() ? std::string() : batches.back().texture,
+          !batches.empty() && batches.back().font);
   }
   vertices.push_back(a);
   vertices.push_back(b);
@@ -132,8 +143,7 @@ void RadialFill(UiDrawList& out, const Mapper& m, const UiRect& r, const Image& 
 // Nine pieces: the corners at their drawn size, edges stretched one way, the middle both.
 void SlicedRect(UiDrawList& out, const Mapper& m, const UiRect& r, const Image& image,
                 const glm::vec4& color) {
-  const float border =
-      std::min({image.sliceBorder, 0.5F * r.width(), 0.5F * r.height()});
+  const float border = std::min({image.sliceBorder, 0.5F * r.width(), 0.5F * r.height()});
   const float f = std::clamp(image.sliceFraction, 0.0F, 0.5F);
   const std::array<float, 4> xs{r.min.x, r.min.x + border, r.max.x - border, r.max.x};
   const std::array<float, 4> ys{r.max.y, r.max.y - border, r.min.y + border, r.min.y};
@@ -202,8 +212,20 @@ void DrawText(UiDrawList& out, const Mapper& m, const UiRect& r, float pixelsPer
   } else {
     runs.push_back(TextRun{text.text, text.color, std::clamp(text.fontSize, 1, kMaxRichTextSize)});
   }
-  const glm::vec2 a = CanvasToScreen(*m.canvas, {r.min.x, r.max.y}, m.screen);
-  const glm::vec2 b = CanvasToScreen(*m.canvas, {r.max.x, r.min.y}, m.screen);
+  glm::vec2 a = CanvasToScreen(*m.canvas, {r.min.x, r.max.y}, m.screen);
+  glm::vec2 b = CanvasToScreen(*m.canvas, {r.max.x, r.min.y}, m.screen);
+  // A box laid out for a wider screen wraps inside this one instead of running off it.
+  const float margin = std::min(8.0F, 0.02F * m.screen.x);
+  if (b.x - a.x > m.screen.x - 2.0F * margin) {
+    a.x = margin;
+    b.x = m.screen.x - margin;
+  } else if (a.x < margin) {
+    b.x += margin - a.x;
+    a.x = margin;
+  } else if (b.x > m.screen.x - margin) {
+    a.x -= b.x - (m.screen.x - margin);
+    b.x = m.screen.x - margin;
+  }
   TextBox box{a, b, text.alignment, pixelsPerUnit, text.lineSpacing, true};
   const std::uint64_t generation = font.generation();
   auto quads = LayoutText(runs, box, font);
@@ -307,6 +329,16 @@ void BuildUiDrawList(const Engine& engine, glm::vec2 screenPixels, FontAtlas& fo
     auto placed = PlaceInCanvas(o, screenPixels);
     if (!placed) {
       return;
+    }
+    if (const auto clip = ClipRectOf(o, screenPixels)) {
+      const glm::vec2 tl = CanvasToScreen(canvas, {clip->min.x, clip->max.y}, screenPixels);
+      const glm::vec2 br = CanvasToScreen(canvas, {clip->max.x, clip->min.y}, screenPixels);
+      if (br.x - tl.x <= 0.0F || br.y - tl.y <= 0.0F || !Overlaps(*clip, placed->rect)) {
+        return;
+      }
+      out.SetClip(true, {tl.x, tl.y, br.x - tl.x, br.y - tl.y});
+    } else {
+      out.SetClip(false);
     }
     const float angle = glm::radians(EulerDegreesFromQuat(o.local().rotation).z);
     const Mapper m{&canvas, screenPixels, placed->pivot, std::cos(angle), std::sin(angle)};

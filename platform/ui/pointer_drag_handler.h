@@ -16,6 +16,11 @@ class PointerDragHandler {
   virtual bool PointerDown(std::int64_t pointer, glm::vec2 screenPoint) = 0;
   virtual void PointerMove(std::int64_t pointer, glm::vec2 screenPoint) = 0;
   virtual void PointerUp(std::int64_t pointer) = 0;
+  /// True for scrolling containers: a pointer that went down on a control inside and then
+  /// travels is handed over here (the control is let go without a click).
+  virtual bool TakesDragsFromChildren() const { return false; }
+  /// The screen the pointers are measured on, told before each PointerDown.
+  virtual void SetScreenSize(glm::vec2 /*pixels*/) {}
 };
 
 }  // namespace bv

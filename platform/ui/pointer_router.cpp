@@ -1,17 +1,46 @@
 #include "platform/ui/pointer_router.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <glm/geometric.hpp>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_drag_handler.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_traversal.h"
 
 namespace bv {
+namespace {
+
+// The first enabled drag handler on the object, with its component id.
+std::pair<PointerDragHandler*, std::uint64_t> DragHandlerOn(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* d = dynamic_cast<PointerDragHandler*>(c.get());
+        d != nullptr && c->isActiveAndEnabled()) {
+      return {d, c->id()};
+    }
+  }
+  return {nullptr, 0};
+}
+
+// The nearest scrolling container above a pressed control.
+std::uint64_t ScrollAbove(const GameObject* o) {
+  for (; o != nullptr; o = o->parent()) {
+    auto [drag, id] = DragHandlerOn(*o);
+    if (drag != nullptr && drag->TakesDragsFromChildren()) {
+      return id;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool PointerRouter::Over(const GameObject& object, glm::vec2 screenPoint) const {
   auto placed = PlaceInCanvas(object, screen_);
@@ -31,7 +60,11 @@ const GameObject* PointerRouter::HitTest(glm::vec2 screenPoint) const {
     const bool takes = (image != nullptr && image->enabled() && image->raycastTarget) ||
                        o.GetComponent<Button>() != nullptr || o.GetComponent<Slider>() != nullptr;
     if (takes && Over(o, screenPoint)) {
-      top = &o;
+      const auto clip = ClipRectOf(o, screen_);
+      if (!clip || clip->Contains(
+                       ScreenToCanvas(*PlaceInCanvas(o, screen_)->canvas, screenPoint, screen_))) {
+        top = &o;
+      }
     }
   });
   return top;
@@ -84,20 +117,12 @@ bool PointerRouter::Down(std::int64_t pointer, glm::vec2 screenPoint) {
     return false;
   }
   Capture capture;
+  capture.downPoint = screenPoint;
   // The control is the hit object or the nearest parent that carries one (a button's label
   // or icon sits in a child).
   for (const GameObject* o = hit; o != nullptr; o = o->parent()) {
-    PointerDragHandler* drag = nullptr;
-    std::uint64_t dragId = 0;
-    for (const auto& c : o->components()) {
-      if (auto* d = dynamic_cast<PointerDragHandler*>(c.get());
-          d != nullptr && c->isActiveAndEnabled()) {
-        drag = d;
-        dragId = c->id();
-        break;
-      }
-    }
-    if (drag != nullptr) {
+    if (auto [drag, dragId] = DragHandlerOn(*o); drag != nullptr) {
+      drag->SetScreenSize(screen_);
       if (drag->PointerDown(pointer, screenPoint)) {
         capture.dragId = dragId;
       }
@@ -112,6 +137,7 @@ bool PointerRouter::Down(std::int64_t pointer, glm::vec2 screenPoint) {
       if (button->PointerDown()) {
         capture.buttonId = button->id();
       }
+      capture.scrollId = ScrollAbove(o->parent());
       break;
     }
   }
@@ -124,11 +150,36 @@ void PointerRouter::Move(std::int64_t pointer, glm::vec2 screenPoint) {
   if (it == captures_.end()) {
     return;
   }
+  Capture& capture = it->second;
+  if (capture.scrollId != 0 &&
+      glm::length(screenPoint - capture.downPoint) > kDragThresholdPixels) {
+    HandOverToScroll(pointer, capture, screenPoint);
+  }
   if (Slider* slider = SliderById(it->second.sliderId)) {
     DragSlider(*slider, screenPoint);
   }
   if (PointerDragHandler* drag = DragById(it->second.dragId)) {
     drag->PointerMove(pointer, screenPoint);
+  }
+}
+
+void PointerRouter::HandOverToScroll(std::int64_t pointer, Capture& capture,
+                                     glm::vec2 screenPoint) {
+  const std::uint64_t scrollId = capture.scrollId;
+  capture.scrollId = 0;
+  PointerDragHandler* scroll = DragById(scrollId);
+  if (scroll == nullptr) {
+    return;
+  }
+  if (Button* button = ButtonById(capture.buttonId)) {
+    button->PointerUp(false);
+  }
+  capture.buttonId = 0;
+  capture.sliderId = 0;
+  scroll->SetScreenSize(screen_);
+  if (scroll->PointerDown(pointer, capture.downPoint)) {
+    capture.dragId = scrollId;
+    scroll->PointerMove(pointer, screenPoint);
   }
 }
 

@@ -18,6 +18,10 @@ class Slider;
 /// by two fingers. Positions are screen pixels, origin top-left.
 class PointerRouter {
  public:
+  /// How far (screen pixels) a pointer pressed on a control inside a scrolling container
+  /// travels before the container takes it.
+  static constexpr float kDragThresholdPixels = 12.0F;
+
   explicit PointerRouter(Engine& engine) : engine_(&engine) {}
 
   void SetScreenSize(glm::vec2 pixels) { screen_ = pixels; }
@@ -31,7 +35,7 @@ class PointerRouter {
   void CancelAll();
 
   /// The topmost UI object under the point that takes pointers (an image with raycastTarget,
-  /// a text, a button or a slider), or null.
+  /// a text, a button or a slider), or null. Parts clipped away by a RectMask are not hit.
   const GameObject* HitTest(glm::vec2 screenPoint) const;
 
   std::size_t activePointers() const { return captures_.size(); }
@@ -42,10 +46,15 @@ class PointerRouter {
     std::uint64_t sliderId = 0;
     /// A component that follows the pointer itself (PointerDragHandler).
     std::uint64_t dragId = 0;
+    /// A scrolling container around the pressed control that takes the pointer over once
+    /// it travels further than kDragThresholdPixels.
+    std::uint64_t scrollId = 0;
+    glm::vec2 downPoint{0.0F};
   };
   Button* ButtonById(std::uint64_t id) const;
   Slider* SliderById(std::uint64_t id) const;
   PointerDragHandler* DragById(std::uint64_t id) const;
+  void HandOverToScroll(std::int64_t pointer, Capture& capture, glm::vec2 screenPoint);
   void DragSlider(Slider& slider, glm::vec2 screenPoint) const;
   bool Over(const GameObject& object, glm::vec2 screenPoint) const;
 
