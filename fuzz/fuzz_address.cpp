@@ -33,11 +33,14 @@ bool HasBlankOrControl(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view address(reinterpret_cast<const char*>(data), size);
 
-  if (bv::IsAllowedDownloadAddress(address)) {
-    const auto parsed = bv::ParseAddress(address);
-    Check(parsed.has_value() && !HasBlankOrControl(address));
-    Check(parsed->scheme == "https" ||
-          (parsed->scheme == "http" && bv::IsLoopbackHost(parsed->host)));
+  for (const bool toThisMachine : {false, true}) {
+    if (bv::IsAllowedDownloadAddress(address, toThisMachine)) {
+      const auto parsed = bv::ParseAddress(address);
+      Check(parsed.has_value() && !HasBlankOrControl(address));
+      const bool local = bv::IsThisMachineHost(parsed->host);
+      Check(local ? toThisMachine && (parsed->scheme == "https" || parsed->scheme == "http")
+                  : parsed->scheme == "https");
+    }
   }
 
   static const std::vector<std::string> kStoreSchemes = bv::DefaultStoreSchemes();

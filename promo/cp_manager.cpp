@@ -1,5 +1,7 @@
 #include "promo/cp_manager.h"
 
+#include "platform/net/address.h"
+
 #include "core/ads_service.h"
 #include "core/config_keys.h"
 #include "core/game_config.h"
@@ -65,7 +67,9 @@ Task CPManager::LoadCpAdsXmlCo() {
     co_return;
   }
   // The configured address may name the feed shipped with the game.
-  HttpRequest request = client->Get(CpAdsXmlFileLink, HttpRequestOptions{.allowContentFile = true});
+  HttpRequest request = client->Get(
+      CpAdsXmlFileLink,
+      HttpRequestOptions{.allowContentFile = true, .allowThisMachine = FeedIsOnThisMachine()});
   co_await request.Completion();
   if (!request.succeeded()) {
     co_return;
@@ -156,7 +160,13 @@ HttpRequest CPManager::RequestFeedImage(const std::string& imagelink) const {
   }
   HttpRequestOptions options;
   options.allowContentFile = IsContentAddress(CpAdsXmlFileLink);
+  options.allowThisMachine = FeedIsOnThisMachine();
   return client->GetTexture(imagelink, options);
+}
+
+bool CPManager::FeedIsOnThisMachine() const {
+  const auto parsed = ParseAddress(CpAdsXmlFileLink);
+  return parsed && IsThisMachineHost(parsed->host);
 }
 
 void RegisterCPManagerOperations(OperationRegistry& registry) {

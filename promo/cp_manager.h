@@ -65,8 +65,9 @@ class CPManager final : public Component {
   std::string GetInterstitialAdStoreLink() const { return InterstitialAdStoreLink; }
 
   /// Starts the download of an image named by the feed (for the promotion tiles).
-  /// Addresses from a downloaded feed must be https (or http to loopback); only the feed
-  /// shipped with the game may name images shipped with it.
+  /// Addresses from a downloaded feed must be https to another machine; this machine only
+  /// when the configured feed is on it (a local test server). Only the feed shipped with
+  /// the game may name images shipped with it.
   HttpRequest RequestFeedImage(const std::string& imagelink) const;
 
   /// Makes the random picks repeatable (tests, the driver).
@@ -83,6 +84,8 @@ class CPManager final : public Component {
   Task DownloadInterstitialAdImageCo(std::string imagelink);
   pugi::xml_node Section(std::string_view name) const;
   std::string OwnApplicationId() const;
+  /// The configured feed is served by this machine: only then may its requests reach it.
+  bool FeedIsOnThisMachine() const;
 
   static CPManager* instance;
   std::mt19937 random_{std::random_device{}()};

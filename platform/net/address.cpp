@@ -86,12 +86,42 @@ bool IsLoopbackHost(std::string_view host) {
   return false;
 }
 
-bool IsAllowedDownloadAddress(std::string_view address) {
+bool IsThisMachineHost(std::string_view host) {
+  std::string name = Lower(std::string(host));
+  if (IsLoopbackHost(name)) {
+    return true;
+  }
+  if (!name.empty() && name.back() == '.') {
+    name.pop_back();
+  }
+  constexpr std::string_view kLocal = "localhost";
+  if (name == kLocal || (name.size() > kLocal.size() + 1 && name.ends_with(".localhost"))) {
+    return true;
+  }
+  std::array<unsigned char, 16> bytes{};
+  if (inet_pton(AF_INET, name.c_str(), bytes.data()) == 1) {
+    return bytes[0] == 0 || bytes[0] == 127;
+  }
+  if (inet_pton(AF_INET6, name.c_str(), bytes.data()) == 1) {
+    const bool unspecified =
+        std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
+    const bool mappedV4 =
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](unsigned char b) { return b == 0; }) &&
+        bytes[10] == 0xff && bytes[11] == 0xff;
+    return unspecified || (mappedV4 && (bytes[12] == 127 || bytes[12] == 0));
+  }
+  return false;
+}
+
+bool IsAllowedDownloadAddress(std::string_view address, bool toThisMachine) {
   const auto parsed = ParseAddress(address);
   if (!parsed || parsed->host.empty()) {
     return false;
   }
-  return parsed->scheme == "https" || (parsed->scheme == "http" && IsLoopbackHost(parsed->host));
+  if (IsThisMachineHost(parsed->host)) {
+    return toThisMachine && (parsed->scheme == "https" || parsed->scheme == "http");
+  }
+  return parsed->scheme == "https";
 }
 
 }  // namespace bv

@@ -22,8 +22,16 @@ std::optional<ParsedAddress> ParseAddress(std::string_view address);
 /// "localhost", 127.0.0.0/8 or ::1 written as literals (no name lookup).
 bool IsLoopbackHost(std::string_view host);
 
-/// The rule for every download and every redirect hop: https to any host, http only to
-/// loopback hosts (the tests' local servers).
-bool IsAllowedDownloadAddress(std::string_view address);
+/// A host that names this very device without a name lookup: the loopback hosts above, and
+/// also "localhost." and any name under "localhost" (answered locally), the unspecified
+/// addresses 0.0.0.0/8 and ::, and IPv4 loopback or unspecified written as IPv6
+/// (::ffff:127.0.0.1).
+bool IsThisMachineHost(std::string_view host);
+
+/// Whether a download (and every redirect hop) may go to `address`: https to any other
+/// host; http or https to this machine only with `toThisMachine` (granted when the game's
+/// own configured feed is on this machine, such as a test server). Anything else is
+/// refused.
+bool IsAllowedDownloadAddress(std::string_view address, bool toThisMachine);
 
 }  // namespace bv

@@ -1,5 +1,10 @@
 #include "platform/net/curl_transfer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
 #include <fstream>
 #include <span>
 #include <system_error>
@@ -47,12 +52,13 @@ bool IsRedirectStatus(long status) {
 }  // namespace
 
 CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequestState> state, bool image,
-                           const HttpLimits& limits)
+                           const HttpLimits& limits, bool toThisMachine)
     : state_(std::move(state)),
       image_(image),
       limits_(limits),
       cap_(image ? limits.maxImageBytes : limits.maxTextBytes),
-      easy_(curl_easy_init()) {
+      easy_(curl_easy_init()),
+      toThisMachine_(toThisMachine) {
   if (easy_ != nullptr) {
     Configure(state_->address);
   }
@@ -88,6 +94,31 @@ void CurlTransfer::Configure(const std::string& address) {
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(easy_, CURLOPT_NOPROXY, kNoProxy);
+  // A name can resolve to this machine (or be made to): look at every address before a
+  // socket is opened, so not even a TLS greeting reaches a local service.
+  curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &CurlTransfer::OnOpenSocket);
+  curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+}
+
+curl_socket_t CurlTransfer::OnOpenSocket(void* self, curlsocktype /*purpose*/,
+                                         curl_sockaddr* address) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (!transfer->toThisMachine_) {
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    const void* raw = nullptr;
+    if (address->family == AF_INET) {
+      raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+    } else if (address->family == AF_INET6) {
+      raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+    }
+    // Anything that is not an internet address (a local socket) counts as this machine.
+    if (raw == nullptr || inet_ntop(address->family, raw, text.data(), text.size()) == nullptr ||
+        IsThisMachineHost(text.data())) {
+      transfer->refusedPeer_ = true;
+      return CURL_SOCKET_BAD;
+    }
+  }
+  return socket(address->family, address->socktype, address->protocol);
 }
 
 size_t CurlTransfer::OnWrite(char* data, size_t size, size_t count, void* self) {
@@ -117,6 +148,11 @@ CurlTransfer::Next CurlTransfer::OnDone(CURLcode code) {
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   response_.statusCode = status;
   if (code != CURLE_OK) {
+    if (refusedPeer_) {
+      Fail(HttpResult::ConnectionError,
+           "the address leads to this machine, which it may not reach");
+      return Next::Finished;
+    }
     if (overCap_ || code == CURLE_FILESIZE_EXCEEDED) {
       Fail(HttpResult::DataProcessingError,
            "body over the cap of " + std::to_string(cap_) + " bytes");
@@ -139,7 +175,7 @@ CurlTransfer::Next CurlTransfer::OnDone(CURLcode code) {
       return Next::Finished;
     }
     const std::string next(target);
-    if (!IsAllowedDownloadAddress(next)) {
+    if (!IsAllowedDownloadAddress(next, toThisMachine_)) {
       Fail(HttpResult::ProtocolError, "redirect to a refused address: " + next.substr(0, 200));
       return Next::Finished;
     }

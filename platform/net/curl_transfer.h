@@ -15,7 +15,9 @@ namespace bv::detail {
 /// taken. Lives on the worker thread only.
 class CurlTransfer {
  public:
-  CurlTransfer(std::shared_ptr<HttpRequestState> state, bool image, const HttpLimits& limits);
+  /// `toThisMachine`: the request may reach this device (see HttpRequestOptions).
+  CurlTransfer(std::shared_ptr<HttpRequestState> state, bool image, const HttpLimits& limits,
+               bool toThisMachine);
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
   ~CurlTransfer();
@@ -36,6 +38,7 @@ class CurlTransfer {
  private:
   static size_t OnWrite(char* data, size_t size, size_t count, void* self);
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
   void Configure(const std::string& address);
   void Fail(HttpResult result, std::string why);
   void Succeed();
@@ -47,6 +50,9 @@ class CurlTransfer {
   CURL* easy_ = nullptr;
   std::string body_;
   bool overCap_ = false;
+  bool toThisMachine_ = false;
+  /// The name led to this machine without permission (no socket was opened).
+  bool refusedPeer_ = false;
   int redirects_ = 0;
   char errorText_[CURL_ERROR_SIZE] = {};
   HttpResponse response_;

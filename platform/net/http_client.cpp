@@ -51,6 +51,7 @@ struct Job {
   std::shared_ptr<detail::HttpRequestState> state;
   bool image = false;
   bool contentFile = false;
+  bool toThisMachine = false;
 };
 
 // Runs on the main thread: the one place a response reaches the request's handle.
@@ -169,7 +170,8 @@ class HttpClient::Worker {
     if (job.state->cancelled.load(std::memory_order_relaxed)) {
       return;
     }
-    auto transfer = std::make_unique<detail::CurlTransfer>(job.state, job.image, limits_);
+    auto transfer =
+        std::make_unique<detail::CurlTransfer>(job.state, job.image, limits_, job.toThisMachine);
     if (multi_ == nullptr || transfer->easy() == nullptr ||
         curl_multi_add_handle(multi_, transfer->easy()) != CURLM_OK) {
       HttpResponse failed;
@@ -269,8 +271,9 @@ HttpRequest HttpClient::Start(const std::string& address, bool image, HttpReques
   const bool content = IsContentAddress(address);
   if (content && !options.allowContentFile) {
     refusal = "content files may not be read through this address";
-  } else if (!content && !IsAllowedDownloadAddress(address)) {
-    refusal = "refused address (only https, or http to this machine)";
+  } else if (!content && !IsAllowedDownloadAddress(address, options.allowThisMachine)) {
+    refusal = options.allowThisMachine ? "refused address (only https, or http to this machine)"
+                                       : "refused address (only https to another machine)";
   } else if (!content && gate_ && !gate_()) {
     refusal = "the network is not reachable";
   }
@@ -282,7 +285,7 @@ HttpRequest HttpClient::Start(const std::string& address, bool image, HttpReques
     mainThread_.Post([state, failed] { Complete(state, failed); });
     return HttpRequest(state);
   }
-  worker_->Enqueue(Job{state, image, content});
+  worker_->Enqueue(Job{state, image, content, options.allowThisMachine});
   return HttpRequest(state);
 }
 

@@ -16,18 +16,24 @@ struct HttpRequestOptions {
   /// May read a "content/…" address (a file shipped with the game). Only for addresses
   /// the game itself configured, never for addresses that came from outside.
   bool allowContentFile = false;
+  /// May reach this machine (http or https to a loopback or unspecified host, by literal,
+  /// by redirect, or by a name that resolves to one). Only when the address the game was
+  /// configured with is itself on this machine (a local test server): a remote feed must
+  /// never lead the game to local services.
+  bool allowThisMachine = false;
 };
 
 /// HTTP GET for text documents and images, on libcurl, on one worker thread that runs
 /// every transfer; results reach the game through the main-thread queue. Held by the
 /// engine as a service.
 ///
-/// Every address, and every redirect hop, must be https, or http to a loopback host; other
-/// schemes are refused without a transfer. TLS peers and host names are always verified.
-/// Redirects are followed by the client itself so each hop is checked. Time-outs, the
-/// redirect limit and byte caps come from HttpLimits. Images are decoded on the worker as
-/// PNG or JPEG with the pixel cap checked before decoding. Each failure is logged with the
-/// address on the main thread when the request completes.
+/// Every address, and every redirect hop, must be https to another machine; this machine
+/// (http or https) only with allowThisMachine, which also refuses a connection that lands
+/// on this machine through name resolution. Other schemes are refused without a transfer. TLS peers
+/// and host names are always verified. Redirects are followed by the client itself so each hop is
+/// checked. Time-outs, the redirect limit and byte caps come from HttpLimits. Images are decoded on
+/// the worker as PNG or JPEG with the pixel cap checked before decoding. Each failure is logged
+/// with the address on the main thread when the request completes.
 class HttpClient {
  public:
   /// `contentDir` is the folder "content/…" addresses read from.

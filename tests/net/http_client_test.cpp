@@ -1,3 +1,9 @@
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -7,11 +13,15 @@
 
 #include "loopback_http_server.h"
 #include "net_fixture.h"
+#include "platform/net/address.h"
 #include "platform/net/http_client.h"
 #include "test_images.h"
 
 namespace bv::test {
 namespace {
+
+// The tests' servers run on this machine, which a request may reach only when allowed.
+constexpr HttpRequestOptions kThisMachine{.allowThisMachine = true};
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -19,13 +29,13 @@ class HttpClientTest : public ::testing::Test {
     ASSERT_TRUE(RunFramesUntil(engine, clock, [&] { return request.done(); }))
         << "request never completed";
   }
-  HttpRequest GetText(const std::string& address, HttpRequestOptions options = {}) {
+  HttpRequest GetText(const std::string& address, HttpRequestOptions options = kThisMachine) {
     HttpRequest request = client->Get(address, options);
     Await(request);
     return request;
   }
   HttpRequest GetImage(const std::string& address) {
-    HttpRequest request = client->GetTexture(address);
+    HttpRequest request = client->GetTexture(address, kThisMachine);
     Await(request);
     return request;
   }
@@ -166,6 +176,45 @@ TEST_F(HttpClientTest, RefusedAddressesNeverReachTheNetworkAndCompleteInALaterFr
   EXPECT_EQ(server.requestCount(), 0);
 }
 
+TEST_F(HttpClientTest, ThisMachineIsReachedOnlyWithPermission) {
+  LoopbackHttpServer server([](const std::string&) { return Body("local service"); });
+  const std::string port = std::to_string(server.port());
+  for (const std::string& address :
+       {server.Url("/admin"), "https://127.0.0.1:" + port + "/admin",
+        "http://localhost:" + port + "/admin", "http://[::ffff:127.0.0.1]:" + port + "/admin",
+        "http://0.0.0.0:" + port + "/admin", "https://api.localhost:" + port + "/admin"}) {
+    EXPECT_EQ(GetText(address, {}).result(), HttpResult::ConnectionError) << address;
+  }
+  EXPECT_EQ(server.requestCount(), 0);
+  EXPECT_EQ(GetText(server.Url("/feed.xml")).text(), "local service");
+}
+
+TEST_F(HttpClientTest, ANameThatResolvesToThisMachineIsRefusedBeforeConnecting) {
+  // The machine's own host name resolves to a loopback address on most systems; the
+  // address check cannot see that, the connection step must.
+  std::array<char, 256> host{};
+  ASSERT_EQ(gethostname(host.data(), host.size() - 1), 0);
+  addrinfo* found = nullptr;
+  bool loopback = false;
+  if (getaddrinfo(host.data(), nullptr, nullptr, &found) == 0) {
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+      loopback =
+          loopback ||
+          (a->ai_family == AF_INET &&
+           (ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr) >> 24) == 127);
+    }
+    freeaddrinfo(found);
+  }
+  if (!loopback || IsThisMachineHost(host.data())) {
+    GTEST_SKIP() << "the host name " << host.data() << " does not resolve to loopback here";
+  }
+  LoopbackHttpServer server([](const std::string&) { return Body("local service"); });
+  const HttpRequest refused = GetText(
+      "https://" + std::string(host.data()) + ":" + std::to_string(server.port()) + "/", {});
+  EXPECT_EQ(refused.result(), HttpResult::ConnectionError);
+  EXPECT_NE(refused.error().find("this machine"), std::string::npos) << refused.error();
+}
+
 TEST_F(HttpClientTest, ImagesDecodeOnlyAsPngOrJpegWithinTheCaps) {
   const std::string png = PngFile(32, 16);
   const std::string jpeg = JpegFile(40, 24);
@@ -244,7 +293,7 @@ TEST_F(HttpClientTest, TheMainThreadRunsFramesWhileTheServerHoldsTheAnswer) {
     }
     return Body("late");
   });
-  HttpRequest request = client->Get(server.Url("/feed.xml"));
+  HttpRequest request = client->Get(server.Url("/feed.xml"), kThisMachine);
   ASSERT_TRUE(RunFramesUntil(engine, clock, [&] { return server.requestCount() == 1; }));
   for (int frame = 0; frame < 30; ++frame) {
     clock.Advance(1.0 / 60.0);
@@ -261,8 +310,8 @@ TEST_F(HttpClientTest, ReleasedOrOrphanedTransfersNeverComplete) {
   trickle.pieceBytes = 1;
   trickle.pause = std::chrono::milliseconds(50);
   LoopbackHttpServer server([&](const std::string&) { return trickle; });
-  HttpRequest released = client->Get(server.Url("/a"));
-  HttpRequest orphaned = client->Get(server.Url("/b"));
+  HttpRequest released = client->Get(server.Url("/a"), kThisMachine);
+  HttpRequest orphaned = client->Get(server.Url("/b"), kThisMachine);
   ASSERT_TRUE(RunFramesUntil(engine, clock, [&] { return server.requestCount() == 2; }));
   released.Release();
   EXPECT_TRUE(released.done());  // an empty handle
@@ -280,7 +329,7 @@ class Fetcher final : public Component {
  public:
   Task FetchCo(HttpClient& client, std::string address) {
     journal.push_back("asked");
-    HttpRequest request = client.Get(address);
+    HttpRequest request = client.Get(address, kThisMachine);
     co_await request.Completion();
     journal.push_back(std::string(HttpResultName(request.result())) + ":" + request.text());
   }
