@@ -25,7 +25,7 @@ constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGA
 
 // The module list of a report, as JSON, written before any crash: the signal handler only
 // copies it. Two copies, so that a refresh never rewrites the one a handler may be reading.
-constexpr std::size_t kModuleListBytes = 64 * 1024;
+constexpr std::size_t kModuleListBytes = std::size_t{64} * 1024;
 struct ModuleList {
   std::array<char, kModuleListBytes> json{};
   std::size_t size = 0;

@@ -23,6 +23,7 @@ std::vector<std::string> CaptureStackTrace(int skipFrames) {
   for (int i = first; i < count; ++i) {
     out.emplace_back(symbols != nullptr ? symbols[i] : "?");
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): backtrace_symbols hands over malloc'd memory.
   std::free(static_cast<void*>(symbols));
   return out;
 }
@@ -43,7 +44,9 @@ std::string BuildIdOf(const dl_phdr_info& info) {
     }
     // Notes are padded to 4 bytes, or to 8 in a segment aligned so (GNU properties).
     const std::size_t alignment = ph.p_align == 8 ? 8 : 4;
-    const auto* p = reinterpret_cast<const unsigned char*>(info.dlpi_addr + ph.p_vaddr);
+    const std::uintptr_t mapped = info.dlpi_addr + ph.p_vaddr;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives the mapping as a number.
+    const auto* p = reinterpret_cast<const unsigned char*>(mapped);
     std::size_t left = ph.p_memsz;
     while (left >= sizeof(ElfW(Nhdr))) {
       ElfW(Nhdr) note{};
