@@ -14,14 +14,6 @@ void ReportHookException(Component& component, std::string_view hook, std::strin
                             component.gameObject().Path() + "'";
   component.engine().ReportError(where, what);
 }
-
-HookScope::HookScope(Component& component) : engine_(&component.engine()) {
-  ++engine_->dispatchDepth_;
-}
-
-HookScope::~HookScope() {
-  --engine_->dispatchDepth_;
-}
 }  // namespace detail
 
 Engine::Engine(const Clock& clock)
@@ -114,7 +106,7 @@ void Engine::RunPhysicsSteps() {
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = updateList_[i];
       if (c != nullptr && c->enableCalled_ && c->started_) {
-        detail::CallHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        detail::CallFrameHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
       }
     }
     for (auto& hook : physicsHooks_) {
@@ -131,7 +123,7 @@ void Engine::RunStarts() {
       Component* c = ComponentById(id);
       if (c != nullptr && c->enableCalled_ && !c->started_) {
         c->started_ = true;
-        detail::CallHook(*c, "Start", [c] { c->Start(); });
+        detail::CallFrameHook(*c, "Start", [c] { c->Start(); });
       }
     }
   }
@@ -145,9 +137,9 @@ void Engine::RunUpdates(bool late) {
       continue;
     }
     if (late) {
-      detail::CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+      detail::CallFrameHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
-      detail::CallHook(*c, "Update", [c] { c->Update(); });
+      detail::CallFrameHook(*c, "Update", [c] { c->Update(); });
     }
   }
 }
@@ -170,7 +162,7 @@ void Engine::RunDelayedCalls() {
     Component* owner = d->owner;
     auto& list = owner->delayedCalls_;
     list.erase(std::remove(list.begin(), list.end(), d), list.end());
-    detail::CallHook(*owner, d->method, d->call);
+    detail::CallFrameHook(*owner, d->method, d->call);
   }
 }
 

@@ -23,10 +23,6 @@
 
 namespace bv {
 
-namespace detail {
-class HookScope;
-}
-
 /// Owns the main loop: scenes, objects and components, time, timed sequences and delayed
 /// calls, registries of scenes, resources and bound operations, and the hooks through which
 /// physics and rendering take part in a frame.
@@ -182,7 +178,6 @@ class Engine {
   friend class Component;
   friend class SequenceRunner;
   friend class Scene;
-  friend class detail::HookScope;
 
   std::uint64_t NextId() { return ++lastId_; }
   void RegisterObject(GameObject& object);
