@@ -80,7 +80,8 @@ class AdsManager final : public Component {
   // Rewarded ads: set RewardedAdFor, then ask; the result reaches the requester's sequence.
   void ShowRewardedVideoAd(bool _isSpecialRewarded);
   void ShowRewardedInterstitialAd(bool _isSpecialRewardedInter);
-  /// True while either rewarded-interstitial ad object is missing.
+  /// True while either rewarded-interstitial ad object is missing (not whether it can be
+  /// shown). A failed level offers the skip by ad only when this is false.
   bool IsRewardedInterstitialAdNull() const;
 
   // Banner slots by index; nothing happens while ads are removed or for an invalid index.
@@ -126,10 +127,6 @@ class AdsManager final : public Component {
   bool IsInternetReachable() const;
   bool IsInterstitialAdReadyToShow() const;
   bool IsInterstitialSpecialAdReadyToShow() const;
-  bool IsRewardedAdReadyToShow() const;
-  bool IsRewardedSpecialAdReadyToShow() const;
-  bool IsRewardedInterstitialAdReadyToShow() const;
-  bool IsRewardedInterstitialSpecialAdReadyToShow() const;
   void LoadRewardedAd();
   void LoadRewardedSpecialAd();
   void LoadRewardedInterstitialAd();

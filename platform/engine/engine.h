@@ -59,7 +59,10 @@ class Engine {
   /// Loads a scene at the end of the current frame (replacing the active one). An unknown
   /// name is logged and refused: the current scene stays.
   bool LoadScene(std::string_view name);
-  /// Loads a scene immediately; for the first scene of a run and for tests.
+  /// Loads a scene immediately; for the first scene of a run and for tests. Asked for
+  /// from inside a frame, a hook or a timed sequence (whose component the load would free
+  /// under it), the load is deferred to the end of the frame instead, as LoadScene does.
+  /// An unknown name is logged and refused.
   bool LoadSceneNow(std::string_view name);
   Scene* activeScene() const { return active_.get(); }
   std::string activeSceneName() const { return active_ ? active_->name() : std::string(); }
@@ -74,7 +77,9 @@ class Engine {
   void Destroy(Component& component);
   /// Destroys at once: hooks run now and the object is gone on return.
   void DestroyImmediate(GameObject& object);
-  /// Keeps a root object across scene loads.
+  /// Keeps the root of `object` across scene loads. A root that has not woken yet wakes
+  /// as it would have in its own scene: at once when that scene is loaded, or, when
+  /// called from a scene builder, once the builder has returned.
   void DontDestroyOnLoad(GameObject& object);
   GameObject* ObjectById(std::uint64_t id) const;
   Component* ComponentById(std::uint64_t id) const;
@@ -156,6 +161,18 @@ class Engine {
   std::size_t LiveComponentCount() const;
   std::size_t RunningSequenceCount() const;
 
+  /// While one lives, the engine is running game code (a frame, a hook, a sequence).
+  class DispatchScope {
+   public:
+    explicit DispatchScope(Engine& engine) : engine_(&engine) { ++engine.dispatchDepth_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    ~DispatchScope() { --engine_->dispatchDepth_; }
+
+   private:
+    Engine* engine_;
+  };
+
  private:
   friend class GameObject;
   friend class Component;
@@ -183,6 +200,7 @@ class Engine {
   void RunDelayedCalls();
   void FlushDestroyed();
   void PerformSceneLoad(const std::string& name);
+  void WakeKeptRoots();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void TearDown(GameObject& object);
@@ -200,6 +218,10 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<std::string> pendingLoad_;
+  // Frames, hooks and sequences running now; an immediate load waits while it is above 0.
+  int dispatchDepth_ = 0;
+  // Persistent roots kept by a scene builder: they wake once the builder has returned.
+  std::vector<std::uint64_t> persistentToWake_;
 
   std::unordered_map<std::uint64_t, GameObject*> objects_;
   std::unordered_map<std::uint64_t, Component*> components_;
@@ -209,7 +231,6 @@ class Engine {
   std::vector<std::uint64_t> startQueue_;
   std::vector<std::unique_ptr<SequenceRunner>> sequences_;
   std::vector<std::unique_ptr<DelayedCall>> delayedCalls_;
-  std::vector<std::unique_ptr<SequenceRunner>> retiredRunners_;
   std::vector<std::uint64_t> pendingDestroy_;
   std::vector<std::uint64_t> pendingComponentDestroy_;
   // Objects and components already torn down but not yet freed: hooks further up the

@@ -113,10 +113,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetLive(Scene* scene) {
+  SetScene(scene, scene != nullptr && scene->live());
+}
+
+void GameObject::SetScene(Scene* scene, bool live) {
   scene_ = scene;
-  live_ = scene != nullptr && scene->live();
+  live_ = live;
   for (const auto& child : children_) {
-    child->SetLive(scene);
+    child->SetScene(scene, live);
   }
 }
 

@@ -153,10 +153,11 @@ class GameObject {
 
   void Attach(std::unique_ptr<Component> component);
   void SetLive(Scene* scene);
+  /// Sets the scene of the subtree; a live subtree's hooks may run, a not-live one waits.
+  void SetScene(Scene* scene, bool live);
   void RefreshHierarchyState(bool parentActive);
   void ActivateComponents();
   void DeactivateComponents();
-  void MarkDestroyed();
 
   Engine* engine_;
   std::uint64_t id_;
