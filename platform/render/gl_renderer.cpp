@@ -440,10 +440,12 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   float nearClip = 0.3F;
   float farClip = 1000.0F;
   if (camera != nullptr) {
+    // Drawn poses: a camera carried by a moving body moves with it between physics steps.
     const GameObject& o = camera->gameObject();
-    camPos = o.WorldPosition();
-    camFwd = o.Forward();
-    camUp = o.Up();
+    const glm::quat r = o.DrawnWorldRotation();
+    camPos = o.DrawnWorldPosition();
+    camFwd = r * glm::vec3(0, 0, 1);
+    camUp = r * glm::vec3(0, 1, 0);
     fov = std::clamp(camera->fieldOfView, 1.0F, 179.0F);
     nearClip = std::max(camera->nearClip, 0.01F);
     farClip = std::max(camera->farClip, nearClip + 1.0F);
@@ -485,7 +487,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     if (gpu == nullptr) {
       return true;
     }
-    const glm::mat4 model = mr->gameObject().WorldMatrix();
+    const glm::mat4 model = mr->gameObject().DrawnWorldMatrix();
     const Mesh& mesh = *mr->mesh;
     const glm::vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5F;
     const glm::vec3 centre = glm::vec3(model * glm::vec4(localCentre, 1.0F));
