@@ -12,7 +12,7 @@
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/system_commands.h"
 #include "platform/automation/ui_commands.h"
-#include "platform/render/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/system/system_services.h"
 #include "scenes/game_runtime.h"
 

@@ -1,4 +1,4 @@
-#include "platform/render/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -9,9 +9,9 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/desktop/desktop_input.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/render/desktop_input.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
