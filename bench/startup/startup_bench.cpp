@@ -145,15 +145,20 @@ double Median(std::vector<double> v) {
 }
 
 // Spawn to the first frame on screen. Counters: median milliseconds from the spawn to each
-// stage (runtime: store, content and first scene ready; window; context: GL current;
-// present: the first frame swapped to the screen).
+// stage (runtime: store, content and first scene ready; video: SDL's video up; window: the
+// window and the GL driver loaded; context: GL current; present: the first frame swapped to
+// the screen).
 void BM_StartToFirstPresent(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  const std::string binary = std::string(BRIMVALE_BINARY_DIR) + "/app/brimvale";
+  // BRIMVALE_GAME_BINARY points the run at another build of the game, to compare two.
+  const char* other = std::getenv("BRIMVALE_GAME_BINARY");
+  const std::string binary = other != nullptr && *other != '\0'
+                                 ? std::string(other)
+                                 : std::string(BRIMVALE_BINARY_DIR) + "/app/brimvale";
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("brimvale-window-" + std::to_string(::getpid()));
   std::map<std::string, std::vector<double>> all;
@@ -168,7 +173,7 @@ void BM_StartToFirstPresent(benchmark::State& state) {
       all[stage].push_back(at * 1000.0);
     }
   }
-  for (const char* stage : {"runtime", "window", "context", "first-present"}) {
+  for (const char* stage : {"runtime", "video", "window", "context", "first-present"}) {
     state.counters[std::string(stage) + "Ms"] = Median(all[stage]);
   }
   std::filesystem::remove_all(dataDir);

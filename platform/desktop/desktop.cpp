@@ -110,6 +110,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
                  "brimvale: no display to open a window on; run with --automation for headless\n");
     return kDesktopUnavailable;
   }
+  if (options.onStartupStage) {
+    options.onStartupStage("video");
+  }
   GlWindow::Options wo;
   wo.width = options.width;
   wo.height = options.height;

@@ -24,7 +24,8 @@ struct DesktopOptions {
   /// Run even when SDL has no display and draws offscreen (benchmarks); a player would see
   /// nothing, so the game refuses that by default.
   bool allowOffscreenVideo = false;
-  /// Told as the window comes up, for start-up measurements: "window" (it exists),
+  /// Told as the window comes up, for start-up measurements: "video" (SDL's video is up),
+  /// "window" (it exists),
   /// "context" (its GL context is current), "first-present" (the first frame went to the
   /// screen).
   std::function<void(std::string_view stage)> onStartupStage;
