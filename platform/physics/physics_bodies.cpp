@@ -19,7 +19,6 @@ namespace bv {
 
 using physics::IsFinite;
 using physics::ToBt;
-using physics::ToGlm;
 using physics::detail::EraseValue;
 using physics::detail::MaskFor;
 using physics::detail::Relative;

@@ -17,7 +17,6 @@
 namespace bv {
 
 using physics::detail::EraseValue;
-using physics::detail::MaskFor;
 
 using physics::IsFinite;
 using physics::ToBt;
