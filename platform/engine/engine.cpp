@@ -113,6 +113,10 @@ void Engine::RunPhysicsSteps() {
       hook(time_.fixedDelta);
     }
   }
+  time_.fixedFraction = std::clamp(physicsAccumulator_ / time_.fixedDelta, 0.0, 1.0);
+  for (auto& hook : physicsFrameHooks_) {
+    hook();
+  }
 }
 
 void Engine::RunStarts() {
@@ -312,6 +316,10 @@ std::size_t Engine::RunningSequenceCount() const {
 
 void Engine::AddPhysicsHook(std::function<void(double)> hook) {
   physicsHooks_.push_back(std::move(hook));
+}
+
+void Engine::AddPhysicsFrameHook(std::function<void()> hook) {
+  physicsFrameHooks_.push_back(std::move(hook));
 }
 
 void Engine::AddFrameStartHook(std::function<void()> hook) {

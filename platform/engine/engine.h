@@ -28,10 +28,10 @@ namespace bv {
 /// physics and rendering take part in a frame.
 ///
 /// Frame order (RunFrame): advance clocks; run work posted from other threads; run the
-/// physics steps due (FixedUpdate, then the physics hook, per step of 0.02 game seconds);
-/// Start for components new since the last frame; Update; resume due timed sequences and
-/// delayed calls; LateUpdate; render hook; destroy what was marked; perform a pending scene
-/// load.
+/// physics steps due (FixedUpdate, then the physics hook, per step of 0.02 game seconds),
+/// then the physics frame hooks (drawn poses between the last two steps); Start for components new
+/// since the last frame; Update; resume due timed sequences and delayed calls; LateUpdate; render
+/// hook; destroy what was marked; perform a pending scene load.
 class Engine {
  public:
   /// Longest real frame that counts fully; longer gaps (a resume after sleep) are cut.
@@ -139,6 +139,9 @@ class Engine {
   // Hooks for the platform layers.
   /// Runs once per physics step after the components' FixedUpdate.
   void AddPhysicsHook(std::function<void(double fixedDelta)> hook);
+  /// Runs once per frame after that frame's physics steps, also when none was due (time().
+  /// fixedFraction is set): physics places what it draws between its last two steps.
+  void AddPhysicsFrameHook(std::function<void()> hook);
   /// Runs at the start of a frame after posted work (input polling).
   void AddFrameStartHook(std::function<void()> hook);
   /// Runs once per frame after LateUpdate.
@@ -244,6 +247,7 @@ class Engine {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::function<void(double)>> physicsHooks_;
   std::vector<std::function<void()>> frameStartHooks_;
+  std::vector<std::function<void()>> physicsFrameHooks_;
   std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
   std::function<void()> renderHook_;
   std::function<void(std::string_view, std::string_view)> errorHandler_;
