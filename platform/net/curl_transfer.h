@@ -38,7 +38,6 @@ class CurlTransfer {
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   void Configure(const std::string& address);
   void Fail(HttpResult result, std::string why);
-  void Succeed();
 
   std::shared_ptr<HttpRequestState> state_;
   bool image_;

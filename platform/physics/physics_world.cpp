@@ -17,7 +17,6 @@
 namespace bv {
 
 using physics::detail::EraseValue;
-using physics::detail::MaskFor;
 
 using physics::IsFinite;
 using physics::ToBt;
@@ -143,6 +142,9 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     }
     b->preStepVelocity_ = ToGlm(body.getLinearVelocity());
     b->preStepCom_ = ToGlm(body.getCenterOfMassPosition());
+    // After a move by the game this is the new place: no slide from the old one.
+    b->stepStartPosition_ = b->writtenPosition_;
+    b->stepStartRotation_ = b->writtenRotation_;
   }
   for (auto* list : {&statics_, &triggers_}) {
     for (Collider* c : *list) {
@@ -260,6 +262,30 @@ void PhysicsWorld::Step(float dt) {
   DispatchEvents();
 }
 
+void PhysicsWorld::PlaceDrawnPoses(float fraction) {
+  const float f = std::clamp(physics::Finite(fraction), 0.0F, 1.0F);
+  for (Rigidbody* b : bodies_) {
+    GameObject& o = b->gameObject();
+    if (!b->inWorld_ || b->kinematic_ ||
+        (b->stepStartPosition_ == b->writtenPosition_ &&
+         b->stepStartRotation_ == b->writtenRotation_)) {
+      o.ClearDrawnPose();
+      continue;
+    }
+    // Moved by the game since the step (or carried by a moved parent): drawn where it is.
+    const bool root = o.parent() == nullptr;
+    const glm::vec3 p = root ? o.local().position : o.WorldPosition();
+    const glm::quat q = root ? o.local().rotation : o.WorldRotation();
+    if (glm::any(glm::greaterThan(glm::abs(p - b->writtenPosition_), glm::vec3(1e-4F))) ||
+        std::abs(glm::dot(q, b->writtenRotation_)) < 1.0F - 1e-6F) {
+      o.ClearDrawnPose();
+      continue;
+    }
+    o.SetDrawnPose(glm::mix(b->stepStartPosition_, b->writtenPosition_, f),
+                   glm::slerp(b->stepStartRotation_, b->writtenRotation_, f));
+  }
+}
+
 PhysicsWorld& InstallPhysics(Engine& engine) {
   if (auto* existing = engine.GetService<PhysicsWorld>()) {
     return *existing;
@@ -267,6 +293,8 @@ PhysicsWorld& InstallPhysics(Engine& engine) {
   PhysicsWorld& world = engine.SetService(std::make_shared<PhysicsWorld>(engine));
   PhysicsWorld* w = &world;
   engine.AddPhysicsHook([w](double dt) { w->Step(static_cast<float>(dt)); });
+  engine.AddPhysicsFrameHook(
+      [w] { w->PlaceDrawnPoses(static_cast<float>(w->engine().time().fixedFraction)); });
   engine.AddSceneLoadedHook([w](Scene& scene) { w->OnSceneLoaded(scene); });
   return world;
 }

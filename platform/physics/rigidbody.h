@@ -23,7 +23,9 @@ struct PhysicsTag;
 /// its object and its children (those not under another Rigidbody). The body's pose is
 /// written back to the object after every physics step; moving the object from code
 /// moves the body (keeping its velocity). A kinematic body follows its object and pushes
-/// dynamic bodies without being pushed.
+/// dynamic bodies without being pushed. A moving dynamic body is drawn between its poses of
+/// the last two steps (GameObject::SetDrawnPose); a teleport or a move from code is drawn at
+/// once, without a slide from the old place.
 ///
 /// Units: kilograms, metres, seconds. Every setter refuses non-finite values (logged) and
 /// clamps to the documented range.
@@ -119,6 +121,9 @@ class Rigidbody : public Component {
   // The pose last written to the object; a different pose means the game moved it.
   glm::vec3 writtenPosition_{0.0F};
   glm::quat writtenRotation_{1.0F, 0.0F, 0.0F, 0.0F};
+  // The pose at the start of the last step: drawing runs from it to the written pose.
+  glm::vec3 stepStartPosition_{0.0F};
+  glm::quat stepStartRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 preStepVelocity_{0.0F};
   glm::vec3 preStepCom_{0.0F};
   float ccdRadius_ = 0.0F;
