@@ -539,10 +539,10 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
   ui.ModeInstructions = instructions;
   ui.ModeInstructionsText = instructionText;
 
-  GameObject& skip = Control(canvas, "WatchAdToSkipLevelOfTrainingModes", "SKIP", kRight, kRight,
-                             {-24, 60}, {160, 96}, kLinkColor);
+  // On the driving interface, so it shows while driving; hidden on a mode's last level.
+  GameObject& skip = Control(*ui.PlayPanel.get(), "WatchAdToSkipLevelOfTrainingModes", "SKIP LEVEL",
+                             kRight, kRight, {-24, 40}, {250, 96}, kLinkColor, 26);
   WireClick(skip, ui, "WatchAdToSkipThisLevel");
-  skip.SetActive(false);
   ui.WatchAdToSkipLevelOfTrainingModes = skip;
 
   struct Guide {

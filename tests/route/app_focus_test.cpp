@@ -146,7 +146,6 @@ TEST_F(LevelInProcess, CheckpointModesOnlyNeedTheirHandlersAndResources) {
   EXPECT_TRUE(Shown("**/ModeInstructions"));
   EXPECT_FALSE(Shown("**/PlayPanel"));
   EXPECT_EQ(engine().FindPath("FinalPoints"), nullptr) << "the route world is not used";
-  EXPECT_FALSE(Shown("**/WatchAdToSkipLevelOfTrainingModes")) << "the last level has no skip";
 
   Component* ui = engine().FindFirstActive("PlayUI");
   ASSERT_TRUE(
@@ -154,6 +153,7 @@ TEST_F(LevelInProcess, CheckpointModesOnlyNeedTheirHandlersAndResources) {
   Frames(1);
   EXPECT_TRUE(Shown("**/PlayPanel"));
   EXPECT_FALSE(Shown("**/trainingModeGuidePanel"));
+  EXPECT_FALSE(Shown("**/WatchAdToSkipLevelOfTrainingModes")) << "the last level has no skip";
   auto text = [this](const char* path) {
     return engine().FindPath(path)->GetComponent<Text>()->text;
   };
@@ -193,6 +193,27 @@ TEST_F(LevelInProcess, CheckpointModesOnlyNeedTheirHandlersAndResources) {
   EXPECT_FALSE(Shown("**/NextLevelButton"));
   EXPECT_EQ(store->GetInt("training_levels_completed"), 3);
   EXPECT_EQ(text("**/SecondsText"), "09") << "the countdown stopped with the completion";
+}
+
+TEST_F(LevelInProcess, TheCountdownRunningOutFailsTheRunWithoutTheTrucksGuard) {
+  engine().RegisterResource("TrainingEnv", [](GameObject&) {});
+  engine().RegisterResource("TrainingVehicle", [](GameObject&) {});
+  GameManager::Instance(engine()).CurrentMode = "parkingmode";
+  ASSERT_TRUE(engine().LoadSceneNow("Play"));
+  auto& handler = engine().FindPath("_parkingModePlayHandler")->AddComponent<FakeLevelHandler>();
+  handler.seconds = 2;
+  handler.level = 1;
+  Frames(1);
+  Component* ui = engine().FindFirstActive("PlayUI");
+  ASSERT_TRUE(
+      engine().operations().Call(*ui, "StartPlayingLevel", std::string("startparkinglevel")));
+  EXPECT_TRUE(Shown("**/WatchAdToSkipLevelOfTrainingModes")) << "not the mode's last level";
+  Frames(125);
+  EXPECT_FALSE(Shown("**/PlayPanel"));
+  EXPECT_FALSE(GameManager::IsGameOverCalled) << "the countdown does not use the guard";
+  EXPECT_TRUE(engine().FindPath("**/GameOverSfx")->GetComponent<AudioSource>()->isPlaying());
+  EXPECT_TRUE(Shown("**/SkipChallegnePopUp") || Shown("**/GameOverPanel") ||
+              engine().GetService<SimulatedAdNetwork>()->showing().has_value());
 }
 
 }  // namespace
