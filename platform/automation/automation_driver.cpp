@@ -211,7 +211,7 @@ CommandReply AutomationDriver::Until(const json& request) {
 }
 
 void AutomationDriver::AddCoreCommands() {
-  commands_.Add("step", [this](const json& request) {
+  commands_.Add("step", {"frames"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "frames", json::value_t::number_float, error)) {
       return CommandReply::Fail(error);
@@ -225,7 +225,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(TimeFields());
   });
-  commands_.Add("advance", [this](const json& request) {
+  commands_.Add("advance", {"seconds"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "seconds", json::value_t::number_float, error)) {
       return CommandReply::Fail(error);
@@ -240,11 +240,12 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(TimeFields());
   });
-  commands_.Add("until", [this](const json& request) { return Until(request); });
-  commands_.Add("scene", [this](const json&) {
+  commands_.Add("until", {"seconds", "scene", "path", "prop", "equals"},
+                [this](const json& request) { return Until(request); });
+  commands_.Add("scene", {}, [this](const json&) {
     return CommandReply::Ok(json{{"scene", engine_.activeSceneName()}});
   });
-  commands_.Add("load", [this](const json& request) {
+  commands_.Add("load", {"scene"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "scene", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -255,7 +256,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok();
   });
-  commands_.Add("game.set", [this](const json& request) {
+  commands_.Add("game.set", {"field", "value"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "field", json::value_t::string, error) || !request.contains("value")) {
       return CommandReply::Fail(error.empty() ? "missing field \"value\"" : error);
@@ -268,7 +269,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok();
   });
-  commands_.Add("state", [this](const json&) {
+  commands_.Add("state", {}, [this](const json&) {
     const Environment& env = engine_.environment();
     const AudioSystem* audio = engine_.GetService<AudioSystem>();
     json fields{{"scene", engine_.activeSceneName()},
@@ -282,11 +283,11 @@ void AutomationDriver::AddCoreCommands() {
     fields["gameManager"] = gameState_.read ? gameState_.read() : json(nullptr);
     return CommandReply::Ok(fields);
   });
-  commands_.Add("quit", [this](const json&) {
+  commands_.Add("quit", {}, [this](const json&) {
     quitting_ = true;
     return CommandReply::Ok();
   });
-  commands_.Add("object", [this](const json& request) {
+  commands_.Add("object", {"path"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "path", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -297,7 +298,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(DescribeObject(*object));
   });
-  commands_.Add("children", [this](const json& request) {
+  commands_.Add("children", {"path"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "path", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -315,7 +316,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(json{{"names", names}});
   });
-  commands_.Add("tagged", [this](const json& request) {
+  commands_.Add("tagged", {"tag"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "tag", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -326,7 +327,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(json{{"paths", paths}});
   });
-  commands_.Add("invoke", [this](const json& request) {
+  commands_.Add("invoke", {"type", "method", "args"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "type", json::value_t::string, error) ||
         !Require(request, "method", json::value_t::string, error)) {
@@ -351,7 +352,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok();
   });
-  commands_.Add("settings.get", [this](const json& request) {
+  commands_.Add("settings.get", {"key", "type"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "key", json::value_t::string, error) ||
         !Require(request, "type", json::value_t::string, error)) {
@@ -371,7 +372,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Fail("type must be \"int\" or \"string\"");
   });
-  commands_.Add("settings.set", [this](const json& request) {
+  commands_.Add("settings.set", {"key", "type", "value"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "key", json::value_t::string, error) ||
         !Require(request, "type", json::value_t::string, error) || !request.contains("value")) {
@@ -413,8 +414,11 @@ std::string AutomationDriver::HandleLine(const std::string& line) {
   } else {
     const std::string name = request["cmd"].get<std::string>();
     const CommandHandler* handler = commands_.Find(name);
+    const std::optional<std::string> unknown = commands_.UnknownField(name, request);
     if (handler == nullptr) {
       reply = json{{"ok", false}, {"error", "unknown command \"" + name + "\""}};
+    } else if (unknown) {
+      reply = json{{"ok", false}, {"error", name + " has no field \"" + *unknown + "\""}};
     } else {
       CommandReply result;
       try {

@@ -162,10 +162,11 @@ CommandReply Teleport(Engine& engine, VehicleRegistry& registry, const nlohmann:
 
 void AddDrivingCommands(CommandRegistry& commands, Engine& engine) {
   VehicleRegistry* registry = &InstallVehicles(engine);
-  commands.Add("vehicle", [registry](const nlohmann::json&) { return VehicleState(*registry); });
-  commands.Add("input",
+  commands.Add("vehicle", {},
+               [registry](const nlohmann::json&) { return VehicleState(*registry); });
+  commands.Add("input", {"throttle", "brake", "steer", "handbrake"},
                [registry](const nlohmann::json& request) { return Input(*registry, request); });
-  commands.Add("teleport", [&engine, registry](const nlohmann::json& request) {
+  commands.Add("teleport", {"path", "offset"}, [&engine, registry](const nlohmann::json& request) {
     return Teleport(engine, *registry, request);
   });
 }

@@ -138,7 +138,7 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
   driver.AddObjectInspector(InspectUi);
   CommandRegistry& commands = driver.commands();
   auto pointers = std::make_shared<DriverPointers>(engine);
-  commands.Add("click", [&engine, pointers](const json& request) {
+  commands.Add("click", {"path"}, [&engine, pointers](const json& request) {
     std::string error;
     glm::vec2 centre(0.0F);
     if (PressableButton(engine, pointers->router, request, centre, error) == nullptr) {
@@ -149,7 +149,7 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
     pointers->router.Up(pointer, centre);
     return CommandReply::Ok();
   });
-  commands.Add("press", [&engine, pointers](const json& request) {
+  commands.Add("press", {"path"}, [&engine, pointers](const json& request) {
     std::string error;
     glm::vec2 centre(0.0F);
     Button* button = PressableButton(engine, pointers->router, request, centre, error);
@@ -169,7 +169,7 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
     pointers->held[button->id()] = pointer;
     return CommandReply::Ok();
   });
-  commands.Add("release", [&engine, pointers](const json& request) {
+  commands.Add("release", {"path"}, [&engine, pointers](const json& request) {
     if (!request.contains("path") || !request["path"].is_string()) {
       return CommandReply::Fail("missing field \"path\"");
     }
@@ -189,7 +189,7 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
     }
     return CommandReply::Ok();
   });
-  commands.Add("slider", [&engine](const json& request) {
+  commands.Add("slider", {"path", "value"}, [&engine](const json& request) {
     if (!request.contains("path") || !request["path"].is_string() || !request.contains("value") ||
         !request["value"].is_number()) {
       return CommandReply::Fail("slider needs \"path\" and a number \"value\"");

@@ -110,6 +110,25 @@ TEST_F(DriverRefusals, InvokeArgumentsMustFitTheOperation) {
   EXPECT_FLOAT_EQ(Send({{"cmd", "vehicle"}})["camera"]["distance"].get<float>(), 20.0F);
 }
 
+TEST_F(DriverRefusals, AFieldACommandDoesNotTakeIsRefusedNotIgnored) {
+  for (const json& command : {
+           json{{"cmd", "step"}, {"frame", 100}},
+           json{{"cmd", "advance"}, {"seconds", 1}, {"realtime", true}},
+           json{{"cmd", "settings.set"},
+                {"key", "Coins"},
+                {"type", "int"},
+                {"value", 3},
+                {"durable", false}},
+           json{{"cmd", "scene"}, {"name", "Main"}},
+       }) {
+    const json r = Send(command);
+    EXPECT_EQ(r["ok"], false) << command;
+    EXPECT_THAT(r.value("error", ""), HasSubstr("no field")) << command;
+  }
+  EXPECT_EQ(Send({{"cmd", "step"}, {"frames", 0}})["frame"], 0);
+  EXPECT_EQ(Send({{"cmd", "settings.get"}, {"key", "Coins"}, {"type", "int"}})["has"], false);
+}
+
 TEST_F(DriverRefusals, InputNeedsAPlayerVehicle) {
   const json r = Send({{"cmd", "input"}, {"throttle", 1}});
   EXPECT_EQ(r["ok"], false) << "the first scene has no vehicle";
