@@ -54,7 +54,8 @@ bool Fits(const nlohmann::json& base, const nlohmann::json& value, const std::st
     }
   } else if (base.is_object()) {
     for (const auto& [field, fieldValue] : value.items()) {
-      const std::string path = key + "." + field;
+      std::string path = key;
+      path.append(".").append(field);
       const auto known = base.find(field);
       if (known == base.end()) {
         error = "unknown key \"" + path + "\"";
@@ -79,11 +80,12 @@ bool GameConfig::ApplyOverride(const nlohmann::json& values, const std::string& 
   for (const auto& [key, value] : values.items()) {
     const auto known = values_.find(key);
     if (known == values_.end()) {
-      error = source + ": unknown key \"" + key + "\"";
+      error = source;
+      error.append(": unknown key \"").append(key).append("\"");
       return false;
     }
     if (!Fits(*known, value, key, error)) {
-      error = source + ": " + error;
+      error.insert(0, source + ": ");
       return false;
     }
   }

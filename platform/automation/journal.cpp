@@ -104,11 +104,17 @@ std::optional<Journal> ParseJournal(const std::string& text, const std::string& 
     }
     const json parsed = json::parse(line, nullptr, /*allow_exceptions=*/false);
     std::string why;
-    const bool ok = parsed.is_discarded() ? (why = "not JSON", false)
-                    : headerRead          ? ReadEntry(parsed, journal.entries.emplace_back(), why)
-                                          : ReadHeader(parsed, journal.header, why);
+    bool ok = false;
+    if (parsed.is_discarded()) {
+      why = "not JSON";
+    } else if (headerRead) {
+      ok = ReadEntry(parsed, journal.entries.emplace_back(), why);
+    } else {
+      ok = ReadHeader(parsed, journal.header, why);
+    }
     if (!ok) {
-      error = source + ": line " + std::to_string(number) + ": " + why;
+      error = source;
+      error.append(": line ").append(std::to_string(number)).append(": ").append(why);
       return std::nullopt;
     }
     headerRead = true;

@@ -37,12 +37,12 @@ class DriverRefusals : public ::testing::Test {
 
 TEST_F(DriverRefusals, UntilTakesAtMostAnHourAndALongerLimitLeavesTheDriverAnswering) {
   for (const json& seconds : {json(1e9), json(3600.5), json(-1), json("60")}) {
-    const json r = Send({{"cmd", "until"}, {"scene", "NoSuchScene"}, {"seconds", seconds}});
+    json r = Send({{"cmd", "until"}, {"scene", "NoSuchScene"}, {"seconds", seconds}});
     EXPECT_EQ(r["ok"], false) << seconds;
     EXPECT_FALSE(r.value("error", "").empty()) << seconds;
   }
   EXPECT_EQ(Send({{"cmd", "step"}, {"frames", 0}})["frame"], 0) << "no time went by";
-  const json hour = Send({{"cmd", "until"}, {"scene", "NoSuchScene"}, {"seconds", 3600}});
+  json hour = Send({{"cmd", "until"}, {"scene", "NoSuchScene"}, {"seconds", 3600}});
   EXPECT_EQ(hour["ok"], false);
   EXPECT_NEAR(hour["elapsed"].get<double>(), 3600.0, 1.0 / 60.0) << "the longest wait runs out";
 }
@@ -51,10 +51,9 @@ TEST_F(DriverRefusals, ASettingOrGameFieldOutOfItsRangeIsRefusedAndNothingIsStor
   const double twoTo40 = 1099511627776.0;
   for (const json& value : {json(1099511627776LL), json(4294967297LL), json(-2147483649LL),
                             json(18446744073709551615ULL), json(2.5), json(twoTo40), json(1e30)}) {
-    const json r =
-        Send({{"cmd", "settings.set"}, {"key", "Coins"}, {"type", "int"}, {"value", value}});
+    json r = Send({{"cmd", "settings.set"}, {"key", "Coins"}, {"type", "int"}, {"value", value}});
     EXPECT_EQ(r["ok"], false) << value;
-    const json stored = Send({{"cmd", "settings.get"}, {"key", "Coins"}, {"type", "int"}});
+    json stored = Send({{"cmd", "settings.get"}, {"key", "Coins"}, {"type", "int"}});
     EXPECT_EQ(stored["has"], false) << value << " was stored as " << stored["value"];
   }
   ASSERT_EQ(Send({{"cmd", "settings.set"},
@@ -65,7 +64,7 @@ TEST_F(DriverRefusals, ASettingOrGameFieldOutOfItsRangeIsRefusedAndNothingIsStor
   EXPECT_EQ(Send({{"cmd", "settings.get"}, {"key", "Coins"}, {"type", "int"}})["value"],
             -2147483648LL);
 
-  const json level = Send({{"cmd", "state"}})["gameManager"]["LevelToPlay"];
+  json level = Send({{"cmd", "state"}})["gameManager"]["LevelToPlay"];
   for (const json& value : {json(18446744073709551615ULL), json(4294967297LL), json(3.5)}) {
     EXPECT_EQ(Send({{"cmd", "game.set"}, {"field", "LevelToPlay"}, {"value", value}})["ok"], false)
         << value;
@@ -76,7 +75,7 @@ TEST_F(DriverRefusals, ASettingOrGameFieldOutOfItsRangeIsRefusedAndNothingIsStor
 TEST_F(DriverRefusals, InvokeArgumentsMustFitTheOperation) {
   ASSERT_EQ(Send({{"cmd", "load"}, {"scene", "PhysicsTest"}})["ok"], true);
   Send({{"cmd", "step"}, {"frames", 2}});
-  const json camera = Send({{"cmd", "vehicle"}})["camera"];
+  json camera = Send({{"cmd", "vehicle"}})["camera"];
   struct Call {
     const char* type;
     const char* method;
@@ -92,12 +91,12 @@ TEST_F(DriverRefusals, InvokeArgumentsMustFitTheOperation) {
            Call{"CarController", "StartEngine", json::array({1})},
            Call{"FollowCamera", "SetDistance", json::array({1e300})},
        }) {
-    const json r = Send(
+    json r = Send(
         {{"cmd", "invoke"}, {"type", call.type}, {"method", call.method}, {"args", call.args}});
     EXPECT_EQ(r["ok"], false) << call.method << call.args;
     EXPECT_FALSE(r.value("error", "").empty());
   }
-  const json v = Send({{"cmd", "vehicle"}});
+  json v = Send({{"cmd", "vehicle"}});
   EXPECT_EQ(v["gear"], 0);
   EXPECT_EQ(v["engineRunning"], false);
   EXPECT_EQ(v["camera"], camera);
@@ -121,7 +120,7 @@ TEST_F(DriverRefusals, AFieldACommandDoesNotTakeIsRefusedNotIgnored) {
                 {"durable", false}},
            json{{"cmd", "scene"}, {"name", "Main"}},
        }) {
-    const json r = Send(command);
+    json r = Send(command);
     EXPECT_EQ(r["ok"], false) << command;
     EXPECT_THAT(r.value("error", ""), HasSubstr("no field")) << command;
   }
@@ -130,7 +129,7 @@ TEST_F(DriverRefusals, AFieldACommandDoesNotTakeIsRefusedNotIgnored) {
 }
 
 TEST_F(DriverRefusals, InputNeedsAPlayerVehicle) {
-  const json r = Send({{"cmd", "input"}, {"throttle", 1}});
+  json r = Send({{"cmd", "input"}, {"throttle", 1}});
   EXPECT_EQ(r["ok"], false) << "the first scene has no vehicle";
   ASSERT_EQ(Send({{"cmd", "load"}, {"scene", "PhysicsTest"}})["ok"], true);
   Send({{"cmd", "step"}, {"frames", 2}});
@@ -147,9 +146,9 @@ TEST_F(DriverRefusals, AButtonUnderAFullScreenAdIsNotClicked) {
   ASSERT_EQ(UntilActive("**/PlayBtnObj", 12.0)["ok"], true);
   ASSERT_EQ(Send({{"cmd", "click"}, {"path", "**/PlayBtnObj"}})["ok"], true);
   ASSERT_EQ(UntilActive("AdOverlay/Advertisement", 5.0)["ok"], true);
-  const json log = Send({{"cmd", "ads"}})["log"];
+  json log = Send({{"cmd", "ads"}})["log"];
 
-  const json covered = Send({{"cmd", "click"}, {"path", "**/PlayBtnObj"}});
+  json covered = Send({{"cmd", "click"}, {"path", "**/PlayBtnObj"}});
   EXPECT_EQ(covered["ok"], false);
   EXPECT_THAT(covered.value("error", ""), HasSubstr("covered by \"AdOverlay"));
   Send({{"cmd", "step"}, {"frames", 2}});

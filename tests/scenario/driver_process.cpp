@@ -44,6 +44,7 @@ FinishedRun RunGameToEnd(const std::vector<std::string>& args, const std::string
     std::vector<std::string> all{GameBinary().string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all) {
       argv.push_back(a.data());
     }
@@ -85,6 +86,7 @@ DriverProcess::DriverProcess(const std::filesystem::path& dataDir,
     ::close(in[1]);
     ::close(out[0]);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
       argv.push_back(a.data());
     }
@@ -113,7 +115,7 @@ nlohmann::json DriverProcess::Send(const nlohmann::json& command) {
 }
 
 nlohmann::json DriverProcess::SendLine(const std::string& line) {
-  const nlohmann::json noReply{{"ok", false}, {"error", "no reply from the game"}};
+  nlohmann::json noReply{{"ok", false}, {"error", "no reply from the game"}};
   if (pid_ <= 0) {
     return noReply;
   }
