@@ -17,6 +17,10 @@ struct CommandLine {
   std::optional<std::string> scene;
   /// Real seconds per frame of the automation driver.
   double frameDt = 1.0 / 60.0;
+  /// Journal of the run to write (automation).
+  std::optional<std::filesystem::path> recordFile;
+  /// Journal to play back before taking commands (automation).
+  std::optional<std::filesystem::path> replayFile;
 };
 
 /// Parses the arguments after the program name; on a bad argument returns nothing and
@@ -26,7 +30,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 inline constexpr const char* kUsage =
     "usage: brimvale [--automation] [--data-dir DIR] [--config FILE] [--frame-dt SECONDS]\n"
-    "                [--content-dir DIR] [--scene NAME]\n"
-    "  --scene PhysicsTestViewer opens the drivable physics test world\n";
+    "                [--content-dir DIR] [--scene NAME] [--record FILE | --replay FILE]\n"
+    "  --scene PhysicsTestViewer opens the drivable physics test world\n"
+    "  --record FILE writes the run's journal; --replay FILE plays one back, then reads\n"
+    "  commands as usual (both with --automation)\n";
 
 }  // namespace bv
