@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -219,6 +220,19 @@ TEST_F(Scenes, BoundOperationsCallByNameWithTheirArgument) {
   EXPECT_EQ(error, "Marker.Named takes string");
   EXPECT_FALSE(ops.Call(*m, "Missing", OpArg{}, &error));
   EXPECT_EQ(error, "no operation 'Missing' on Marker");
+}
+
+TEST_F(Scenes, AFloatReachesAnIntOperationOnlyWhenItIsWholeAndFits) {
+  OperationRegistry& ops = engine.operations();
+  ops.Register<Marker>("Marker", "SetValue", &Marker::SetValue);
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  auto* m = engine.FindFirstActive<Marker>();
+  EXPECT_TRUE(ops.Call(*m, "SetValue", OpArg{-7.0F}));
+  EXPECT_EQ(m->value, -7);
+  for (const float refused : {2.5F, 1e30F, -1e30F, 2147483648.0F, std::nanf("")}) {
+    EXPECT_FALSE(ops.Call(*m, "SetValue", OpArg{refused})) << refused;
+    EXPECT_EQ(m->value, -7) << refused;
+  }
 }
 
 TEST_F(Scenes, PhysicsStepsFollowGameTimeAndDropAfterLongGaps) {
