@@ -136,6 +136,47 @@ std::vector<glm::vec3> Sample(const std::vector<glm::vec3>& knots, float spacing
   return pts;
 }
 
+// The half extent (metres) of the flat pad or yard at a node, or 0 for a dead end.
+float PadHalf(const RouteNode& node, float padSize) {
+  switch (node.kind) {
+    case RouteNode::Kind::Destination:
+      return std::max(node.yardSize.x, node.yardSize.y) * 0.5F;
+    case RouteNode::Kind::Junction:
+      return padSize * 0.5F;
+    case RouteNode::Kind::End:
+      break;
+  }
+  return 0.0F;
+}
+
+// A road meets a junction's pad or a yard at the node's height, which is flat: over the pad
+// the road is level, and on a ramp beyond it it eases back to its own heights.
+void LevelEnds(std::vector<glm::vec3>& pts, const RouteNode& from, const RouteNode& to,
+               const RouteWorldLayout& layout) {
+  constexpr float kRamp = 40.0F;
+  for (const bool atStart : {true, false}) {
+    const RouteNode& node = atStart ? from : to;
+    const float flat = PadHalf(node, layout.junctionPadSize) + 2.0F;
+    if (node.kind == RouteNode::Kind::End) {
+      continue;
+    }
+    float along = 0.0F;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const std::size_t i = atStart ? k : pts.size() - 1 - k;
+      if (k > 0) {
+        const std::size_t prev = atStart ? i - 1 : i + 1;
+        along += Horizontal(pts[i], pts[prev]);
+      }
+      if (along >= flat + kRamp) {
+        break;
+      }
+      float w = std::clamp((along - flat) / kRamp, 0.0F, 1.0F);
+      w = w * w * (3.0F - 2.0F * w);
+      pts[i].y = node.position.y + (pts[i].y - node.position.y) * w;
+    }
+  }
+}
+
 void CheckDrivable(const RouteRoad& road) {
   const auto& p = road.points;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
@@ -450,6 +491,7 @@ void ReadRoads(const json& root, RouteWorldLayout& layout, float half) {
       }
     }
     road.points = Sample(knots, layout.sampleSpacing);
+    LevelEnds(road.points, *from, *to, layout);
     CheckDrivable(road);
     layout.roads.push_back(std::move(road));
   }
