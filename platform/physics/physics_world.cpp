@@ -22,6 +22,39 @@ using physics::IsFinite;
 using physics::ToBt;
 using physics::ToGlm;
 
+namespace {
+
+bool IsDistantBody(const btCollisionObject* o) {
+  const auto* tag = static_cast<const PhysicsTag*>(o->getUserPointer());
+  return tag != nullptr && tag->body != nullptr && tag->body->isDistant();
+}
+
+bool IsStaticSolid(const btBroadphaseProxy* proxy) {
+  return proxy->m_collisionFilterGroup == layers::kStatic;
+}
+
+// A distant body and a static solid or another distant body are not worth a contact: the
+// pair is skipped and whatever it had touched is forgotten.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const bool distantA = IsDistantBody(a);
+  const bool distantB = IsDistantBody(b);
+  if ((distantA && (distantB || IsStaticSolid(pair.m_pProxy1))) ||
+      (distantB && IsStaticSolid(pair.m_pProxy0))) {
+    if (pair.m_algorithm != nullptr) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -34,6 +67,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   // Sleeping and static objects keep their bounds; only moving ones are refreshed.
   world_->setForceUpdateAllAabbs(false);
   world_->getSolverInfo().m_numIterations = 10;
+  dispatcher_->setNearCallback(&NearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -65,6 +65,11 @@ class Rigidbody : public Component {
   void SetAngularFactor(const glm::vec3& factor);
   /// A body that never sleeps (driven vehicles).
   void SetNeverSleep(bool on);
+  /// A distant body (far traffic that rides on its own ground ray and keeps its distance
+  /// by itself) makes no contacts with static solids nor with other distant bodies; it
+  /// still meets every other body, and triggers still see it.
+  bool isDistant() const { return distant_; }
+  void SetDistant(bool on) { distant_ = on; }
 
   /// World velocity of the centre of mass (m/s) and angular velocity (rad/s).
   glm::vec3 velocity() const;
@@ -108,6 +113,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05F;
   bool useGravity_ = true;
   bool neverSleep_ = false;
+  bool distant_ = false;
   int layer_ = layers::kDynamic;
   glm::vec3 angularFactor_{1.0F};
 
