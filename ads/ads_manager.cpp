@@ -317,18 +317,6 @@ bool AdsManager::IsInterstitialAdReadyToShow() const {
 bool AdsManager::IsInterstitialSpecialAdReadyToShow() const {
   return IsReady(Unit::InterstitialSpecial);
 }
-bool AdsManager::IsRewardedAdReadyToShow() const {
-  return IsReady(Unit::Rewarded);
-}
-bool AdsManager::IsRewardedSpecialAdReadyToShow() const {
-  return IsReady(Unit::RewardedSpecial);
-}
-bool AdsManager::IsRewardedInterstitialAdReadyToShow() const {
-  return IsReady(Unit::RewardedInterstitial);
-}
-bool AdsManager::IsRewardedInterstitialSpecialAdReadyToShow() const {
-  return IsReady(Unit::RewardedInterstitialSpecial);
-}
 
 bool AdsManager::IsRewardedInterstitialAdNull() const {
   return !rewardedInterstitialAd || !rewardedInterstitialSpecialAd;

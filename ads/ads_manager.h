@@ -84,7 +84,8 @@ class AdsManager final : public Component {
   /// earned (no result is dispatched then, so a requester that hid its screen learns that
   /// the flow is over). Any result of the request, or a later request, clears it.
   void SetClosedWithoutRewardHandler(std::function<void()> handler);
-  /// True while either rewarded-interstitial ad object is missing.
+  /// True while either rewarded-interstitial ad object is missing (not whether it can be
+  /// shown). A failed level offers the skip by ad only when this is false.
   bool IsRewardedInterstitialAdNull() const;
 
   // Banner slots by index; nothing happens while ads are removed or for an invalid index.
@@ -130,10 +131,6 @@ class AdsManager final : public Component {
   bool IsInternetReachable() const;
   bool IsInterstitialAdReadyToShow() const;
   bool IsInterstitialSpecialAdReadyToShow() const;
-  bool IsRewardedAdReadyToShow() const;
-  bool IsRewardedSpecialAdReadyToShow() const;
-  bool IsRewardedInterstitialAdReadyToShow() const;
-  bool IsRewardedInterstitialSpecialAdReadyToShow() const;
   void LoadRewardedAd();
   void LoadRewardedSpecialAd();
   void LoadRewardedInterstitialAd();

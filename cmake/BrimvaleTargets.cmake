@@ -12,9 +12,11 @@ if(BRIMVALE_WERROR)
   target_compile_options(bv_warnings INTERFACE -Werror)
 endif()
 if(BRIMVALE_SANITIZE)
-  target_compile_options(bv_warnings INTERFACE -fsanitize=address,undefined
+  # GCC's "undefined" group leaves out float-cast-overflow: a double of 1e30 cast to an int
+  # or 1e300 cast to a float would pass unnoticed.
+  target_compile_options(bv_warnings INTERFACE -fsanitize=address,undefined,float-cast-overflow
                                                -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  target_link_options(bv_warnings INTERFACE -fsanitize=address,undefined)
+  target_link_options(bv_warnings INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # bv_library(NAME DEPS dep...): a library of every .cpp in the calling folder (not below).

@@ -17,10 +17,25 @@ class GameConfig {
   GameConfig() = default;
   explicit GameConfig(nlohmann::json values) : values_(std::move(values)) {}
 
-  /// Reads the base file and the override. A missing or malformed file is logged and
-  /// leaves the values it would have given unset (readers then use their defaults).
+  /// Reads the base file and the override. A missing or malformed base file is logged and
+  /// leaves its values unset (readers then use their defaults); an override that fails
+  /// ApplyOverride is logged and none of it is used.
   static GameConfig Load(const std::filesystem::path& baseFile,
                          const std::optional<std::filesystem::path>& overrideFile);
+  /// As Load, but an override that is unreadable or fails ApplyOverride gives nothing and its
+  /// message: a run never goes on with values silently replaced by defaults.
+  static std::optional<GameConfig> LoadStrict(
+      const std::filesystem::path& baseFile,
+      const std::optional<std::filesystem::path>& overrideFile, std::string& error);
+
+  /// Checks override values against the configured values and lays them over: `values`
+  /// must be a JSON object whose every key the configuration has, each value of the same
+  /// kind (string, bool, number within the float range, list, object; list items and
+  /// object fields checked the same way against the configured ones). On a refusal nothing
+  /// changes and `error` names `source` (the file) and the key.
+  bool ApplyOverride(const nlohmann::json& values, const std::string& source, std::string& error);
+  /// Every override value applied so far (an object; empty without overrides).
+  const nlohmann::json& overrides() const { return overrides_; }
 
   std::string GetString(std::string_view key, std::string_view fallback = "") const;
   double GetNumber(std::string_view key, double fallback = 0.0) const;
@@ -37,6 +52,7 @@ class GameConfig {
 
  private:
   nlohmann::json values_ = nlohmann::json::object();
+  nlohmann::json overrides_ = nlohmann::json::object();
   std::filesystem::path contentDir_;
 };
 

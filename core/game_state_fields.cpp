@@ -1,9 +1,10 @@
 #include "core/game_state_fields.h"
 
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 #include "core/game_manager.h"
+#include "platform/json/json_numbers.h"
 
 namespace bv {
 
@@ -29,13 +30,13 @@ json ReadGameStateFields(const GameManager* manager) {
 namespace {
 
 bool SetInt(std::int32_t& target, const json& value, const std::string& field, std::string& error) {
-  if (!value.is_number_integer() ||
-      value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-      value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+  const std::optional<std::int32_t> number =
+      value.is_number_integer() ? JsonToInt32(value) : std::nullopt;
+  if (!number) {
     error = field + " takes a 32-bit integer";
     return false;
   }
-  target = static_cast<std::int32_t>(value.get<std::int64_t>());
+  target = *number;
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "core/route_catalogue.h"
 
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/json/json_numbers.h"
 
 namespace bv {
 namespace {
@@ -25,13 +25,13 @@ std::optional<std::int32_t> ReadInt(const json& record, const char* field, std::
   if (it == record.end()) {
     return fallback;
   }
-  if (!it->is_number_integer() ||
-      it->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-      it->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+  // An unsigned literal near 2^64 must not wrap to a small negative number.
+  const std::optional<std::int32_t> value =
+      it->is_number_integer() ? JsonToInt32(*it) : std::nullopt;
+  if (!value) {
     error = std::string(field) + " must be a 32-bit integer";
-    return std::nullopt;
   }
-  return static_cast<std::int32_t>(it->get<std::int64_t>());
+  return value;
 }
 
 template <typename Parser>

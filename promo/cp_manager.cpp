@@ -6,6 +6,7 @@
 #include "core/config_keys.h"
 #include "core/game_config.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random_seed.h"
 #include "platform/net/content_address.h"
 #include "platform/net/http_client.h"
 #include "platform/system/system_services.h"
@@ -29,6 +30,9 @@ void CPManager::Awake() {
   }
   instance = this;
   engine().DontDestroyOnLoad(gameObject());
+  if (const RandomSeed* seed = engine().GetService<RandomSeed>()) {
+    random_.seed(seed->value);
+  }
   if (const GameConfig* config = engine().GetService<GameConfig>()) {
     CpAdsXmlFileLink = config->GetString("FeedAddress");
   }

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/generated_clips.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random_seed.h"
 #include "platform/net/net_services.h"
 #include "platform/physics/physics_world.h"
 #include "platform/settings/in_memory_settings_store.h"
@@ -40,7 +41,22 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::path("brimvale-data");
 }
 
-std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
+std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options, std::string* error) {
+  std::string configError;
+  std::optional<GameConfig> loaded =
+      GameConfig::LoadStrict(options.contentDir / "config.json", options.configFile, configError);
+  if (loaded && !options.configValues.is_null() &&
+      !loaded->ApplyOverride(options.configValues, "the journal's configuration", configError)) {
+    loaded.reset();
+  }
+  if (!loaded) {
+    if (error != nullptr) {
+      *error = configError;
+    } else {
+      LogError("config", configError);
+    }
+    return nullptr;
+  }
   std::unique_ptr<GameRuntime> runtime(new GameRuntime(options));
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
@@ -66,8 +82,10 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const GameOptions& options) {
     store = std::make_shared<InMemorySettingsStore>();
   }
   engine.SetService<SettingsStore>(store);
-  auto config = std::make_shared<GameConfig>(
-      GameConfig::Load(options.contentDir / "config.json", options.configFile));
+  if (options.seed) {
+    engine.SetService<RandomSeed>(std::make_shared<RandomSeed>(RandomSeed{*options.seed}));
+  }
+  auto config = std::make_shared<GameConfig>(std::move(*loaded));
   config->SetContentDir(options.contentDir);
   engine.SetService<GameConfig>(config);
   // Read once at start, so a content error shows in the first lines of the log, not when

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -20,12 +23,16 @@ struct GameOptions {
   std::filesystem::path contentDir;
   /// Overrides of configured values (the driver's --config).
   std::optional<std::filesystem::path> configFile;
+  /// Further overrides given as values (a journal being played back); null for none.
+  nlohmann::json configValues;
   /// A virtual clock advanced by the caller (automation, tests) instead of the system clock.
   bool virtualClock = false;
   /// The scene to start in; empty starts where a launch on a phone starts.
   std::string firstScene;
   /// Starts route level N directly (1-based), with the game state of its catalogue record.
   std::optional<int> routeLevel;
+  /// The seed of the run's random picks; without one they come from the system's entropy.
+  std::optional<std::uint32_t> seed;
 };
 
 /// Everything one run of the game needs, wired together: the engine on its clock, the
@@ -34,8 +41,11 @@ struct GameOptions {
 class GameRuntime {
  public:
   /// Builds the runtime; never throws. A store that cannot be opened falls back to a
-  /// fresh one (logged) so the game still starts.
-  static std::unique_ptr<GameRuntime> Create(const GameOptions& options);
+  /// fresh one (logged) so the game still starts. A configuration override that cannot be
+  /// used (missing, not JSON, an unknown key, a value of the wrong kind) gives null with
+  /// `error` naming the file and key: the game does not run on values it was not given.
+  static std::unique_ptr<GameRuntime> Create(const GameOptions& options,
+                                             std::string* error = nullptr);
   ~GameRuntime();
   GameRuntime(const GameRuntime&) = delete;
   GameRuntime& operator=(const GameRuntime&) = delete;

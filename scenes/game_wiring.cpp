@@ -1,6 +1,9 @@
 #include "scenes/game_wiring.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "core/game_manager.h"
 #include "core/game_state_fields.h"
@@ -12,7 +15,7 @@
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/system_commands.h"
 #include "platform/automation/ui_commands.h"
-#include "platform/render/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/system/system_services.h"
 #include "scenes/game_runtime.h"
 
@@ -43,7 +46,21 @@ int RunWindowed(GameRuntime& runtime) {
   if (auto* system = engine.GetService<SystemServices>()) {
     options.quitRequested = [system] { return system->quitRequested(); };
   }
+  // Start-up marks for bench/startup: the stage and the monotonic clock in seconds.
+  if (const char* trace = std::getenv("BRIMVALE_STARTUP_TRACE"); trace != nullptr && *trace != 0) {
+    options.onStartupStage = [](std::string_view stage) {
+      const double now =
+          std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      std::fprintf(stderr, "startup %.*s %.6f\n", static_cast<int>(stage.size()), stage.data(),
+                   now);
+      std::fflush(stderr);
+    };
+  }
   runtime.Start();
+  if (options.onStartupStage) {
+    options.onStartupStage("runtime");
+  }
   const int result = RunDesktop(engine, options);
   if (result == kDesktopUnavailable) {
     std::fputs(

@@ -539,10 +539,10 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
   ui.ModeInstructions = instructions;
   ui.ModeInstructionsText = instructionText;
 
-  GameObject& skip = Control(canvas, "WatchAdToSkipLevelOfTrainingModes", "SKIP", kRight, kRight,
-                             {-24, 60}, {160, 96}, kLinkColor);
+  // On the driving interface, so it shows while driving; hidden on a mode's last level.
+  GameObject& skip = Control(*ui.PlayPanel.get(), "WatchAdToSkipLevelOfTrainingModes", "SKIP LEVEL",
+                             kRight, kRight, {-24, 40}, {250, 96}, kLinkColor, 26);
   WireClick(skip, ui, "WatchAdToSkipThisLevel");
-  skip.SetActive(false);
   ui.WatchAdToSkipLevelOfTrainingModes = skip;
 
   struct Guide {
@@ -637,12 +637,13 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   checkpointParts.push_back(ui.GameOverPanelTrainingHolder.get());
 
   GameObject& adCanvas = MakeCanvas(scene, "AdBreakCanvas", 30);
-  GameObject& alert = MakeImage(adCanvas, "AdBreakAlertPopup", {0, -130}, {420, 84}, kDangerColor,
+  GameObject& alert = MakeImage(adCanvas, "AdBreakAlertPopup", {24, -142}, {332, 84}, kDangerColor,
                                 assets::play_sprites::kPill);
-  kit::Anchor(alert, kTop, kTop, {0, -130});
+  // Under the pause and camera buttons, clear of the stop-zone ring in the middle.
+  kit::Anchor(alert, kTopLeft, kTopLeft, {24, -142});
   alert.GetComponent<Image>()->raycastTarget = false;
   GameObject& alertText =
-      MakeText(alert, "AdBreakCountDownText", "AD BRAKE IN 10", {0, 0}, {420, 84}, 34);
+      MakeText(alert, "AdBreakCountDownText", "AD BRAKE IN 10", {0, 0}, {332, 84}, 32);
   alert.SetActive(false);
   GameObject& breakPanel = MakePanel(adCanvas, "AdBreakPanel", {0, 0, 0, 0.92F}, false);
   MakeText(breakPanel, "Title", "<color=yellow>AD BREAK</color>", {0, 40}, {900, 90}, 60);

@@ -34,8 +34,8 @@ namespace names = route_world;
 
 // Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
 // every sample; the road bed is flat wide enough that the coarser mesh stays under it).
-constexpr float kFineUntil = 140.0F;
-constexpr float kMidUntil = 380.0F;
+constexpr float kFineUntil = 110.0F;
+constexpr float kMidUntil = 320.0F;
 // The coarse levels are cut from land with this much more flat bed beside the roads.
 constexpr float kCoarseWiden = 12.0F;
 // Road pieces beyond this distance are drawn as a plain ribbon without kerbs and lines.
@@ -174,7 +174,7 @@ std::vector<glm::vec3> Trimmed(const RouteWorldLayout& layout, const RouteRoad& 
   auto inside = [&](const glm::vec3& p, const RouteNode* node) {
     const glm::vec2 half = node->kind == RouteNode::Kind::Destination
                                ? node->yardSize * 0.5F
-                               : glm::vec2(layout.roadWidth * 0.5F + 3.0F);
+                               : glm::vec2(layout.junctionPadSize * 0.5F);
     return std::abs(p.x - node->position.x) < half.x - 1.0F &&
            std::abs(p.z - node->position.z) < half.y - 1.0F;
   };
@@ -275,7 +275,7 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
       AddRoadCollider(o, piece, layout.roadWidth, style.railLeft, style.railRight);
     }
   }
-  const MeshPtr pad = assets::JunctionPad(layout.roadWidth + 6.0F);
+  const MeshPtr pad = assets::JunctionPad(layout.junctionPadSize);
   for (const RouteNode& node : layout.nodes) {
     if (node.kind == RouteNode::Kind::End) {
       continue;
@@ -285,7 +285,7 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
     // A hair below the road ends that overlap it.
     o.local().position = node.position - glm::vec3(0.0F, 0.02F, 0.0F);
     const bool yard = node.kind == RouteNode::Kind::Destination;
-    const glm::vec2 size = yard ? node.yardSize : glm::vec2(layout.roadWidth + 6.0F);
+    const glm::vec2 size = yard ? node.yardSize : glm::vec2(layout.junctionPadSize);
     const MeshPtr mesh =
         yard ? assets::Yard(node.yardSize, {node.stopZoneSize.x, node.stopZoneSize.z}) : pad;
     o.AddComponent<MeshRenderer>(mesh, looks.plain).castShadows = false;

@@ -136,6 +136,47 @@ std::vector<glm::vec3> Sample(const std::vector<glm::vec3>& knots, float spacing
   return pts;
 }
 
+// The half extent (metres) of the flat pad or yard at a node, or 0 for a dead end.
+float PadHalf(const RouteNode& node, float padSize) {
+  switch (node.kind) {
+    case RouteNode::Kind::Destination:
+      return std::max(node.yardSize.x, node.yardSize.y) * 0.5F;
+    case RouteNode::Kind::Junction:
+      return padSize * 0.5F;
+    case RouteNode::Kind::End:
+      break;
+  }
+  return 0.0F;
+}
+
+// A road meets a junction's pad or a yard at the node's height, which is flat: over the pad
+// the road is level, and on a ramp beyond it it eases back to its own heights.
+void LevelEnds(std::vector<glm::vec3>& pts, const RouteNode& from, const RouteNode& to,
+               const RouteWorldLayout& layout) {
+  constexpr float kRamp = 40.0F;
+  for (const bool atStart : {true, false}) {
+    const RouteNode& node = atStart ? from : to;
+    const float flat = PadHalf(node, layout.junctionPadSize) + 2.0F;
+    if (node.kind == RouteNode::Kind::End) {
+      continue;
+    }
+    float along = 0.0F;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const std::size_t i = atStart ? k : pts.size() - 1 - k;
+      if (k > 0) {
+        const std::size_t prev = atStart ? i - 1 : i + 1;
+        along += Horizontal(pts[i], pts[prev]);
+      }
+      if (along >= flat + kRamp) {
+        break;
+      }
+      float w = std::clamp((along - flat) / kRamp, 0.0F, 1.0F);
+      w = w * w * (3.0F - 2.0F * w);
+      pts[i].y = node.position.y + (pts[i].y - node.position.y) * w;
+    }
+  }
+}
+
 void CheckDrivable(const RouteRoad& road) {
   const auto& p = road.points;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
@@ -210,6 +251,81 @@ void Append(std::vector<glm::vec3>& out, const std::vector<glm::vec3>& part) {
     if (out.empty() || glm::length(out.back() - q) > 0.01F) {
       out.push_back(q);
     }
+  }
+}
+
+// Replaces the corner of `pts` at each index of `joints` (where the line passes a junction)
+// by an arc of `radius` metres, shortened where the roads either side are short. `joints`
+// are in increasing order; the work goes from the last so earlier indices stay valid.
+void FilletJoints(std::vector<glm::vec3>& pts, const std::vector<std::size_t>& joints, float radius,
+                  float spacing) {
+  for (auto it = joints.rbegin(); it != joints.rend(); ++it) {
+    const std::size_t j = *it;
+    if (j == 0 || j + 1 >= pts.size()) {
+      continue;
+    }
+    const glm::vec3 corner = pts[j];
+    const glm::vec2 c{corner.x, corner.z};
+    const glm::vec2 in = glm::normalize(c - glm::vec2(pts[j - 1].x, pts[j - 1].z));
+    const glm::vec2 out = glm::normalize(glm::vec2(pts[j + 1].x, pts[j + 1].z) - c);
+    const float turn = std::acos(std::clamp(glm::dot(in, out), -1.0F, 1.0F));
+    if (turn < 0.1F || turn > 3.0F) {
+      continue;
+    }
+    // Room along each side: up to the neighbouring joint or the end, whichever is nearer.
+    float roomIn = 0.0F;
+    for (std::size_t k = j; k > 0; --k) {
+      roomIn += Horizontal(pts[k], pts[k - 1]);
+    }
+    float roomOut = 0.0F;
+    for (std::size_t k = j; k + 1 < pts.size(); ++k) {
+      roomOut += Horizontal(pts[k], pts[k + 1]);
+    }
+    const float tangent = std::min({radius * std::tan(turn * 0.5F), roomIn * 0.4F, roomOut * 0.4F});
+    // The points where the arc meets the line, and the indices just outside the arc.
+    std::size_t a = j;
+    float left = tangent;
+    while (a > 0 && Horizontal(pts[a], pts[a - 1]) < left) {
+      left -= Horizontal(pts[a], pts[a - 1]);
+      --a;
+    }
+    const glm::vec3 start =
+        pts[a] + (pts[a - 1] - pts[a]) * (left / std::max(Horizontal(pts[a], pts[a - 1]), 1e-4F));
+    std::size_t b = j;
+    left = tangent;
+    while (b + 1 < pts.size() && Horizontal(pts[b], pts[b + 1]) < left) {
+      left -= Horizontal(pts[b], pts[b + 1]);
+      ++b;
+    }
+    const glm::vec3 end =
+        pts[b] + (pts[b + 1] - pts[b]) * (left / std::max(Horizontal(pts[b], pts[b + 1]), 1e-4F));
+    const float r = tangent / std::tan(turn * 0.5F);
+    const glm::vec2 inDir = glm::normalize(glm::vec2(corner.x - start.x, corner.z - start.z));
+    const float cross = inDir.x * out.y - inDir.y * out.x;
+    const glm::vec2 normal =
+        cross > 0.0F ? glm::vec2(-inDir.y, inDir.x) : glm::vec2(inDir.y, -inDir.x);
+    const glm::vec2 centre = glm::vec2(start.x, start.z) + normal * r;
+    const glm::vec2 from = glm::vec2(start.x, start.z) - centre;
+    const int steps = std::max(2, static_cast<int>(std::ceil(r * turn / spacing)));
+    const float sweep = (cross > 0.0F ? 1.0F : -1.0F) * turn;
+    auto onCircle = [&](float angle) {
+      return centre + glm::vec2(from.x * std::cos(angle) - from.y * std::sin(angle),
+                                from.x * std::sin(angle) + from.y * std::cos(angle));
+    };
+    // The road beyond may bend a little, so the arc's far end is drawn onto it gradually.
+    const glm::vec2 miss = glm::vec2(end.x, end.z) - onCircle(sweep);
+    std::vector<glm::vec3> arc;
+    for (int s = 0; s <= steps; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(steps);
+      const glm::vec2 q = onCircle(sweep * t) + miss * (t * t);
+      arc.emplace_back(q.x, start.y + (end.y - start.y) * t, q.y);
+    }
+    // pts[a .. b] lie between the arc's ends (a is the last point before it, b the last
+    // inside it): keep pts[0 .. a-1], then the arc, then pts[b+1 ..].
+    std::vector<glm::vec3> joined(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(a));
+    joined.insert(joined.end(), arc.begin(), arc.end());
+    joined.insert(joined.end(), pts.begin() + static_cast<std::ptrdiff_t>(b) + 1, pts.end());
+    pts = std::move(joined);
   }
 }
 
@@ -375,6 +491,7 @@ void ReadRoads(const json& root, RouteWorldLayout& layout, float half) {
       }
     }
     road.points = Sample(knots, layout.sampleSpacing);
+    LevelEnds(road.points, *from, *to, layout);
     CheckDrivable(road);
     layout.roads.push_back(std::move(road));
   }
@@ -554,28 +671,67 @@ const RouteLevelRoute* RouteWorldLayout::FindLevel(int levelNumber) const {
   return it == levels.end() ? nullptr : &*it;
 }
 
+namespace {
+
+// Appends road pieces, noting where each later piece begins (a junction's index).
+struct Chain {
+  std::vector<glm::vec3> points;
+  std::vector<std::size_t> joints;
+  void Add(const std::vector<glm::vec3>& part) {
+    if (!points.empty()) {
+      joints.push_back(points.size() - 1);
+    }
+    Append(points, part);
+  }
+};
+
+std::vector<glm::vec3> Oriented(const RouteRoad& road, const std::string& from) {
+  std::vector<glm::vec3> part = road.points;
+  if (road.from != from) {
+    std::reverse(part.begin(), part.end());
+  }
+  return part;
+}
+
+}  // namespace
+
 std::vector<glm::vec3> RouteWorldLayout::PathThrough(const std::vector<std::string>& through,
                                                      bool closed) const {
-  std::vector<glm::vec3> out;
   std::vector<std::string> chain = through;
   if (closed && !chain.empty()) {
     chain.push_back(chain.front());
   }
+  std::vector<std::vector<glm::vec3>> parts;
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     const RouteRoad* road = RoadBetween(chain[i], chain[i + 1]);
     if (road == nullptr) {
       return {};
     }
-    std::vector<glm::vec3> part = road->points;
-    if (road->from != chain[i]) {
-      std::reverse(part.begin(), part.end());
+    parts.push_back(Oriented(*road, chain[i]));
+  }
+  if (parts.empty()) {
+    return {};
+  }
+  Chain out;
+  if (closed) {
+    // Start half way along the first road so that every junction lies inside the line.
+    const std::vector<glm::vec3>& first = parts.front();
+    const auto half = static_cast<std::ptrdiff_t>(first.size() / 2);
+    out.Add(std::vector<glm::vec3>(first.begin() + half, first.end()));
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      out.Add(parts[i]);
     }
-    Append(out, part);
+    out.Add(std::vector<glm::vec3>(first.begin(), first.begin() + half + 1));
+    if (out.points.size() > 1 && glm::length(out.points.front() - out.points.back()) < 0.01F) {
+      out.points.pop_back();
+    }
+  } else {
+    for (const auto& part : parts) {
+      out.Add(part);
+    }
   }
-  if (closed && out.size() > 1 && glm::length(out.front() - out.back()) < 0.01F) {
-    out.pop_back();
-  }
-  return out;
+  FilletJoints(out.points, out.joints, junctionTurnRadius, sampleSpacing);
+  return out.points;
 }
 
 std::vector<glm::vec3> RouteWorldLayout::LevelPath(int levelNumber) const {
@@ -588,26 +744,31 @@ std::vector<glm::vec3> RouteWorldLayout::LevelPath(int levelNumber) const {
   if (road == nullptr) {
     return {};
   }
-  // From the start along its road to the node it faces.
-  std::vector<glm::vec3> out{start->position};
+  // From the start along its road to the node it faces, then road by road.
+  Chain out;
+  std::vector<glm::vec3> first{start->position};
   std::size_t seg = 0;
   PointAlong(road->points, start->distance, seg);
   if (start->towards == road->to) {
-    Append(out, std::vector<glm::vec3>(road->points.begin() + static_cast<std::ptrdiff_t>(seg) + 1,
-                                       road->points.end()));
+    Append(first,
+           std::vector<glm::vec3>(road->points.begin() + static_cast<std::ptrdiff_t>(seg) + 1,
+                                  road->points.end()));
   } else {
     std::vector<glm::vec3> back(road->points.begin(),
                                 road->points.begin() + static_cast<std::ptrdiff_t>(seg) + 1);
     std::reverse(back.begin(), back.end());
-    Append(out, back);
+    Append(first, back);
   }
-  const std::vector<std::string> rest(level->route.begin() + 1, level->route.end());
-  const std::vector<glm::vec3> onward = PathThrough(rest, false);
-  if (rest.size() > 1 && onward.empty()) {
-    return {};
+  out.Add(first);
+  for (std::size_t i = 1; i + 1 < level->route.size(); ++i) {
+    const RouteRoad* next = RoadBetween(level->route[i], level->route[i + 1]);
+    if (next == nullptr) {
+      return {};
+    }
+    out.Add(Oriented(*next, level->route[i]));
   }
-  Append(out, onward);
-  return out;
+  FilletJoints(out.points, out.joints, junctionTurnRadius, sampleSpacing);
+  return out.points;
 }
 
 float RouteWorldLayout::NaturalHeight(float x, float z) const {
@@ -654,6 +815,10 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
     layout.roadWidth = NumberOr(root, "roadWidth", "layout", layout.roadWidth, 7.0F, 20.0F);
     layout.sampleSpacing =
         NumberOr(root, "sampleSpacing", "layout", layout.sampleSpacing, 1.0F, 8.0F);
+    layout.junctionPadSize = NumberOr(root, "junctionPadSize", "layout", layout.junctionPadSize,
+                                      layout.roadWidth, 60.0F);
+    layout.junctionTurnRadius =
+        NumberOr(root, "junctionTurnRadius", "layout", layout.junctionTurnRadius, 8.0F, 40.0F);
     const float half = layout.terrain.size * 0.5F - 20.0F;
     ReadNodes(root, layout, half);
     ReadRoads(root, layout, half);

@@ -117,6 +117,11 @@ struct RouteWorldLayout {
   /// Asphalt width (metres): two lanes of a heavy truck and oncoming traffic.
   float roadWidth = 9.0F;
   float sampleSpacing = 4.0F;
+  /// Side of the square asphalt pad at each junction (metres): room for a truck to turn.
+  float junctionPadSize = 26.0F;
+  /// Radius (metres) of the turn that the level and traffic paths take through a junction
+  /// instead of its corner.
+  float junctionTurnRadius = 16.0F;
   std::vector<RouteNode> nodes;
   std::vector<RouteRoad> roads;
   std::vector<RouteStartPoint> startPoints;
@@ -133,10 +138,13 @@ struct RouteWorldLayout {
 
   /// Road centre points (world metres) from level `levelNumber`'s starting point to the
   /// centre of its destination's stop zone, at most about `sampleSpacing` metres apart and
-  /// following the roads; empty for a level the layout does not have. The autopilot drives
-  /// along it.
+  /// following the roads; through a junction where it turns it takes an arc of
+  /// `junctionTurnRadius` over the junction's pad instead of the corner. Empty for a level
+  /// the layout does not have. The autopilot drives along it.
   std::vector<glm::vec3> LevelPath(int levelNumber) const;
-  /// The centre line through consecutive nodes (and back to the first when `closed`).
+  /// The centre line through consecutive nodes (and back to the first when `closed`), with
+  /// the same arcs through the junctions where it turns. A closed line starts half way
+  /// along its first road.
   std::vector<glm::vec3> PathThrough(const std::vector<std::string>& nodes, bool closed) const;
   /// Natural land height (metres) before the roads are cut into it.
   float NaturalHeight(float x, float z) const;

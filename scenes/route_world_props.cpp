@@ -82,8 +82,9 @@ float Ground(const HeightMap& land, float half, float x, float z) {
 
 bool NearRoad(const RouteWorldLayout& layout, glm::vec2 p, float clear) {
   for (const RouteNode& n : layout.nodes) {
-    const glm::vec2 half =
-        n.kind == RouteNode::Kind::Destination ? n.yardSize * 0.5F : glm::vec2(layout.roadWidth);
+    const glm::vec2 half = n.kind == RouteNode::Kind::Destination
+                               ? n.yardSize * 0.5F
+                               : glm::vec2(layout.junctionPadSize * 0.5F);
     if (std::abs(p.x - n.position.x) < half.x + clear &&
         std::abs(p.y - n.position.z) < half.y + clear) {
       return true;

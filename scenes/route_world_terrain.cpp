@@ -75,7 +75,7 @@ HeightMap CarveRouteTerrain(const RouteWorldLayout& layout, float widen) {
   for (const RouteNode& node : layout.nodes) {
     const glm::vec2 half = node.kind == RouteNode::Kind::Destination
                                ? node.yardSize * 0.5F
-                               : glm::vec2(layout.roadWidth * 0.5F + 3.0F);
+                               : glm::vec2(layout.junctionPadSize * 0.5F);
     int x0 = 0;
     int x1 = 0;
     int z0 = 0;

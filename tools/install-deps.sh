@@ -10,6 +10,8 @@ packages=(
   glslang-tools nlohmann-json3-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1
+  # Real https requests verify their peers against the system certificate authorities.
+  ca-certificates
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // One frame (one physics step of 0.02 s, with the components' fixed and frame updates) of
 // the test scene: the player truck and trailer driving, N driving AI vehicles and 500
 // switched-off ones standing along the roads.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,49 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["bodies"] = stats.bodies;
   state.counters["triggerPairs"] = stats.triggerPairs;
 }
+
+// Frames at 60 a second over steps at 50: one frame of the driving truck per iteration.
+// Judder is how unevenly the truck moves from frame to frame: the mean change of its
+// per-frame travel over the mean travel (0 is even; a pose that stands still one frame in
+// six and jumps in the others gives about 0.3), for where it is drawn and where it is
+// simulated; cameraJudderM is the same change of the truck's offset from the follow camera,
+// in metres.
+void BM_TruckFrameAt60Hz(benchmark::State& state) {
+  World world(0);
+  GameObject& truck =
+      world.engine.GetService<VehicleRegistry>()->activePlayerVehicle()->gameObject();
+  GameObject* camera = world.engine.FindPath(physics_test_scene::kCamera);
+  std::vector<glm::vec3> drawn{truck.DrawnWorldPosition()};
+  std::vector<glm::vec3> simulated{truck.WorldPosition()};
+  std::vector<glm::vec3> offset{drawn.back() - camera->WorldPosition()};
+  for (auto _ : state) {
+    world.clock.Advance(1.0 / 60.0);
+    world.engine.RunFrame();
+    drawn.push_back(truck.DrawnWorldPosition());
+    simulated.push_back(truck.WorldPosition());
+    offset.push_back(drawn.back() - camera->WorldPosition());
+  }
+  // Mean |second difference| of a path, and its mean step.
+  auto unevenness = [](const std::vector<glm::vec3>& path, double& meanStep) {
+    double change = 0.0;
+    meanStep = 0.0;
+    for (std::size_t i = 2; i < path.size(); ++i) {
+      change += glm::length((path[i] - path[i - 1]) - (path[i - 1] - path[i - 2]));
+      meanStep += glm::length(path[i] - path[i - 1]);
+    }
+    const auto n = static_cast<double>(std::max<std::size_t>(path.size(), 3) - 2);
+    meanStep /= n;
+    return change / n;
+  };
+  double step = 0.0;
+  const double drawnChange = unevenness(drawn, step);
+  state.counters["judderDrawn"] = step > 0.0 ? drawnChange / step : 0.0;
+  const double simulatedChange = unevenness(simulated, step);
+  state.counters["judderSimulated"] = step > 0.0 ? simulatedChange / step : 0.0;
+  state.counters["cameraJudderM"] = unevenness(offset, step);
+}
+
+BENCHMARK(BM_TruckFrameAt60Hz)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 BENCHMARK(BM_PhysicsStep)
     ->Arg(0)

@@ -6,16 +6,30 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/local_crash_reporter.h"
+#include "platform/analytics/stack_trace.h"
 #include "platform/engine/engine.h"
 
 namespace bv {
 namespace {
 
 constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The module list of a report, as JSON, written before any crash: the signal handler only
+// copies it. Two copies, so that a refresh never rewrites the one a handler may be reading.
+constexpr std::size_t kModuleListBytes = std::size_t{64} * 1024;
+struct ModuleList {
+  std::array<char, kModuleListBytes> json{};
+  std::size_t size = 0;
+};
 
 // Process-wide by nature: terminate and signal handlers cannot carry context.
 struct HandlerState {
@@ -26,6 +40,9 @@ struct HandlerState {
   std::array<struct sigaction, kFatalSignals.size()> previousActions{};
   bool installed = false;
   std::atomic<bool> inTerminate{false};
+  std::array<ModuleList, 2> modules;
+  std::atomic<int> currentModules{0};
+  std::uint64_t modulesGeneration = 0;
 };
 
 HandlerState& State() {
@@ -52,11 +69,16 @@ const char* SignalName(int sig) {
 
 // Async-signal-safe helpers: fixed buffers, no allocation, one write per report.
 struct LineBuffer {
-  std::array<char, 4096> data{};
+  std::array<char, 4096 + kModuleListBytes> data{};
   std::size_t size = 0;
   void Put(const char* s) {
     while (*s != '\0' && size + 1 < data.size()) {
       data[size++] = *s++;
+    }
+  }
+  void PutBytes(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n && size + 1 < data.size(); ++i) {
+      data[size++] = s[i];
     }
   }
   void PutHex(std::uintptr_t v) {
@@ -74,13 +96,55 @@ struct LineBuffer {
   }
 };
 
+// Not on the stack: a report with its module list is too big for a crashing thread's stack.
+constinit LineBuffer gFatalLine;
+
+std::string HexText(std::uintptr_t v) {
+  std::array<char, 2 + 2 * sizeof(v) + 1> text{};
+  std::snprintf(text.data(), text.size(), "0x%jx", static_cast<std::uintmax_t>(v));
+  return text.data();
+}
+
+// Formats the modules loaded now into the copy the handler is not reading.
+void NoteLoadedModules(HandlerState& state) {
+  state.modulesGeneration = LoadedModulesGeneration();
+  nlohmann::json list = nlohmann::json::array();
+  for (const LoadedModule& m : ListLoadedModules()) {
+    list.push_back({{"path", m.path},
+                    {"base", HexText(m.base)},
+                    {"start", HexText(m.start)},
+                    {"end", HexText(m.end)},
+                    {"buildId", m.buildId}});
+  }
+  std::string json = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  while (json.size() > kModuleListBytes && !list.empty()) {
+    // Too many to keep: the last loaded go (the executable and its libraries come first).
+    list.erase(list.size() - 1);
+    json = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  const int next = 1 - state.currentModules.load();
+  ModuleList& target = state.modules[static_cast<std::size_t>(next)];
+  std::memcpy(target.json.data(), json.data(), json.size());
+  target.size = json.size();
+  state.currentModules.store(next);
+}
+
+// A library loaded since (a graphics driver, an audio plug-in) must be in the list too.
+void RefreshModulesIfChanged() {
+  HandlerState& state = State();
+  if (state.installed && LoadedModulesGeneration() != state.modulesGeneration) {
+    NoteLoadedModules(state);
+  }
+}
+
 void OnFatalSignal(int sig) {
   HandlerState& state = State();
   const int fd = state.reportsFd.load();
   if (fd >= 0) {
     std::array<void*, 48> frames{};
     const int count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    LineBuffer line;
+    LineBuffer& line = gFatalLine;
+    line.size = 0;
     line.Put(R"({"fatal":true,"type":")");
     line.Put(SignalName(sig));
     line.Put(
@@ -91,7 +155,15 @@ void OnFatalSignal(int sig) {
       }
       line.PutHex(reinterpret_cast<std::uintptr_t>(frames[static_cast<std::size_t>(i)]));
     }
-    line.Put("]}\n");
+    line.Put(R"(],"modules":)");
+    const ModuleList& modules =
+        state.modules[static_cast<std::size_t>(state.currentModules.load())];
+    if (modules.size > 0) {
+      line.PutBytes(modules.json.data(), modules.size);
+    } else {
+      line.Put("[]");
+    }
+    line.Put("}\n");
     [[maybe_unused]] const ssize_t written = ::write(fd, line.data.data(), line.size);
   }
   // Hand the signal on as if we had never been here.
@@ -143,9 +215,11 @@ void InstallCrashHandlers(Engine& engine, const std::shared_ptr<LocalCrashReport
   state.reporter = reporter;
   state.reporterAddress = reporter.get();
   state.reportsFd.store(reporter ? reporter->reportsFd() : -1);
+  engine.AddFrameStartHook(&RefreshModulesIfChanged);
   if (state.installed) {
     return;
   }
+  NoteLoadedModules(state);
   // backtrace() loads its unwinder on first use; do that now, not inside a signal handler.
   std::array<void*, 2> warm{};
   ::backtrace(warm.data(), static_cast<int>(warm.size()));

@@ -10,8 +10,11 @@ class LocalCrashReporter;
 /// Sends uncaught errors to `reporter`: exceptions that escaped a hook or sequence of the
 /// engine (its error handler), std::terminate (then the previous terminate handler runs),
 /// and, best effort, the fatal signals SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (a
-/// line with the signal and raw return addresses, then the previous handler). One
-/// reporter at a time; installing again replaces it.
+/// line with the signal, raw return addresses and the loaded modules, then the previous
+/// handler). The module list ("modules": path, base, start, end, buildId; addresses as hex
+/// strings) is taken at installation and again at the start of a frame of `engine` after a
+/// library was loaded or unloaded, so the handler only copies it. One reporter at a time;
+/// installing again replaces it.
 void InstallCrashHandlers(Engine& engine, const std::shared_ptr<LocalCrashReporter>& reporter);
 
 /// Stops writing fatal reports through `reporter` (it is going away).

@@ -27,13 +27,34 @@ bool AudioSystem::RegisterClip(std::string name, AudioClip clip) {
     LogError("audio", "clip '" + name + "' refused: no samples or bad sample rate");
     return false;
   }
+  if (auto maker = makers_.find(name); maker != makers_.end()) {
+    makers_.erase(maker);
+  }
   clips_[std::move(name)] = std::move(clip);
   return true;
 }
 
+void AudioSystem::RegisterClipMaker(std::string name, std::function<AudioClip()> make) {
+  clips_.erase(name);
+  makers_[std::move(name)] = std::move(make);
+}
+
 const AudioClip* AudioSystem::FindClip(std::string_view name) const {
-  auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : &it->second;
+  if (auto it = clips_.find(name); it != clips_.end()) {
+    return &it->second;
+  }
+  auto maker = makers_.find(name);
+  if (maker == makers_.end()) {
+    return nullptr;
+  }
+  const std::function<AudioClip()> make = std::move(maker->second);
+  makers_.erase(maker);
+  AudioClip clip = make ? make() : AudioClip{};
+  if (clip.samples.empty() || clip.sampleRate <= 0) {
+    LogError("audio", "clip '" + std::string(name) + "' refused: no samples or bad sample rate");
+    return nullptr;
+  }
+  return &clips_.emplace(std::string(name), std::move(clip)).first->second;
 }
 
 std::vector<std::string> AudioSystem::ClipNames() const {
@@ -41,6 +62,10 @@ std::vector<std::string> AudioSystem::ClipNames() const {
   for (const auto& [name, clip] : clips_) {
     names.push_back(name);
   }
+  for (const auto& [name, make] : makers_) {
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ class AudioSystem {
   /// Adds or replaces a clip. A clip without samples or with a non-positive rate is refused
   /// with a log line.
   bool RegisterClip(std::string name, AudioClip clip);
+  /// Adds a clip that `make` builds when it is first asked for: sounds made by code cost
+  /// start-up nothing until they play. A clip it makes without samples is refused as above.
+  void RegisterClipMaker(std::string name, std::function<AudioClip()> make);
+  /// Null for an unknown name; makes a registered clip now if it was not made yet.
   const AudioClip* FindClip(std::string_view name) const;
   std::vector<std::string> ClipNames() const;
 
@@ -73,7 +78,9 @@ class AudioSystem {
 
   Engine* engine_;
   std::unique_ptr<AudioBackend> backend_;
-  std::map<std::string, AudioClip, std::less<>> clips_;
+  // Made on first use by FindClip, which is logically const.
+  mutable std::map<std::string, AudioClip, std::less<>> clips_;
+  mutable std::map<std::string, std::function<AudioClip()>, std::less<>> makers_;
   std::vector<std::uint64_t> playing_;
   bool paused_ = false;
   double sampleCarry_ = 0.0;

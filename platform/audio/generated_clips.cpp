@@ -217,7 +217,7 @@ void RegisterGeneratedClips(AudioSystem& audio) {
   for (std::string_view name :
        {"Brake", "PressureRelease", "TickTock", "Success", "Failure", "Error", "Shutter",
         "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience"}) {
-    audio.RegisterClip(std::string(name), MakeGeneratedClip(name));
+    audio.RegisterClipMaker(std::string(name), [name] { return MakeGeneratedClip(name); });
   }
 }
 

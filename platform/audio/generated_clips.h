@@ -8,7 +8,7 @@ namespace bv {
 
 class AudioSystem;
 
-/// The sounds of the game, made by code at start-up (no sound files ship). Names:
+/// The sounds of the game, made by code when each first plays (no sound files ship). Names:
 /// "Brake" (tyre squeal), "PressureRelease" (air-brake hiss), "TickTock" (one second of the
 /// countdown, loops), "Success", "Failure", "Error", "Shutter", "ButtonClick",
 /// "AdBreakAlert", "Engine" (a diesel at idle that loops; raise the pitch with the

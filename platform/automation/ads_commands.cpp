@@ -112,18 +112,19 @@ void AddAdsCommands(CommandRegistry& registry, Engine& engine) {
       return body(*network, request);
     };
   };
-  registry.Add("ads", withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
+  registry.Add("ads", {}, withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
                  return CommandReply::Ok(StateJson(network));
                }));
-  registry.Add("ads.set",
+  registry.Add("ads.set", {"unit", "fill", "loadSeconds", "showSeconds", "failShow"},
                withNetwork([](SimulatedAdNetwork& network, const nlohmann::json& request) {
                  return SetUnit(network, request);
                }));
-  registry.Add("ads.reward", withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
+  registry.Add("ads.reward", {},
+               withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
                  std::string why;
                  return network.RewardShowing(&why) ? CommandReply::Ok() : CommandReply::Fail(why);
                }));
-  registry.Add("ads.close", withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
+  registry.Add("ads.close", {}, withNetwork([](SimulatedAdNetwork& network, const nlohmann::json&) {
                  std::string why;
                  return network.CloseShowing(&why) ? CommandReply::Ok() : CommandReply::Fail(why);
                }));

@@ -8,7 +8,7 @@
 namespace bv {
 
 void AddAnalyticsCommands(CommandRegistry& registry, Engine& engine) {
-  registry.Add("analytics", [&engine](const nlohmann::json&) {
+  registry.Add("analytics", {}, [&engine](const nlohmann::json&) {
     auto* sdk = engine.GetService<LocalAnalyticsSdk>();
     auto* crash = engine.GetService<LocalCrashReporter>();
     if (sdk == nullptr || crash == nullptr) {

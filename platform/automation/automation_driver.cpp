@@ -1,11 +1,14 @@
 #include "platform/automation/automation_driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
+#include "platform/json/json_numbers.h"
 #include "platform/settings/settings_store.h"
 
 namespace bv {
@@ -23,6 +26,8 @@ json ToJson(const glm::vec4& v) {
 }
 
 namespace {
+
+constexpr double kMaxUntilSeconds = 3600.0;
 
 // Reads a field that must be present with the given JSON type.
 bool Require(const json& request, const char* field, json::value_t type, std::string& error) {
@@ -53,6 +58,63 @@ bool JsonMatches(const json& actual, const json& expected) {
     return true;
   }
   return actual == expected;
+}
+
+// The single argument of `invoke`, read exactly as the operation takes it: a number that the
+// parameter cannot hold (2^40 or 1e30 for an int, 2.5 for an int, 1e300 for a float) is
+// refused rather than converted.
+bool InvokeArgument(const json& request, ArgKind kind, OpArg& arg, std::string& error) {
+  const auto args = request.find("args");
+  if (args != request.end() && !args->is_array()) {
+    error = "args must be a list";
+    return false;
+  }
+  const std::size_t count = args == request.end() ? 0 : args->size();
+  if (kind == ArgKind::None) {
+    if (count != 0) {
+      error = "takes no argument";
+      return false;
+    }
+    return true;
+  }
+  if (count != 1) {
+    error = std::string("takes one ") + std::string(ArgKindName(kind)) + " argument";
+    return false;
+  }
+  const json& a = (*args)[0];
+  switch (kind) {
+    case ArgKind::Bool:
+      if (a.is_boolean()) {
+        arg = a.get<bool>();
+        return true;
+      }
+      error = "takes true or false";
+      return false;
+    case ArgKind::Int:
+      if (const auto i = JsonToInt32(a)) {
+        arg = static_cast<int>(*i);
+        return true;
+      }
+      error = "takes a whole number from -2147483648 to 2147483647";
+      return false;
+    case ArgKind::Float:
+      if (const auto f = JsonToFloat(a)) {
+        arg = *f;
+        return true;
+      }
+      error = "takes a finite number within the float range";
+      return false;
+    case ArgKind::String:
+      if (a.is_string()) {
+        arg = a.get<std::string>();
+        return true;
+      }
+      error = "takes a string";
+      return false;
+    case ArgKind::None:
+      break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,6 +163,10 @@ CommandReply AutomationDriver::Until(const json& request) {
     return CommandReply::Fail(error);
   }
   const double limit = request["seconds"].get<double>();
+  // A longer wait would hold every later command for hours of virtual time.
+  if (!(limit >= 0.0 && limit <= kMaxUntilSeconds)) {
+    return CommandReply::Fail("seconds must be from 0 to 3600");
+  }
   std::function<bool()> reached;
   if (request.contains("scene")) {
     if (!request["scene"].is_string()) {
@@ -145,7 +211,7 @@ CommandReply AutomationDriver::Until(const json& request) {
 }
 
 void AutomationDriver::AddCoreCommands() {
-  commands_.Add("step", [this](const json& request) {
+  commands_.Add("step", {"frames"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "frames", json::value_t::number_float, error)) {
       return CommandReply::Fail(error);
@@ -159,7 +225,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(TimeFields());
   });
-  commands_.Add("advance", [this](const json& request) {
+  commands_.Add("advance", {"seconds"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "seconds", json::value_t::number_float, error)) {
       return CommandReply::Fail(error);
@@ -174,11 +240,12 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(TimeFields());
   });
-  commands_.Add("until", [this](const json& request) { return Until(request); });
-  commands_.Add("scene", [this](const json&) {
+  commands_.Add("until", {"seconds", "scene", "path", "prop", "equals"},
+                [this](const json& request) { return Until(request); });
+  commands_.Add("scene", {}, [this](const json&) {
     return CommandReply::Ok(json{{"scene", engine_.activeSceneName()}});
   });
-  commands_.Add("load", [this](const json& request) {
+  commands_.Add("load", {"scene"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "scene", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -189,7 +256,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok();
   });
-  commands_.Add("game.set", [this](const json& request) {
+  commands_.Add("game.set", {"field", "value"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "field", json::value_t::string, error) || !request.contains("value")) {
       return CommandReply::Fail(error.empty() ? "missing field \"value\"" : error);
@@ -202,7 +269,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok();
   });
-  commands_.Add("state", [this](const json&) {
+  commands_.Add("state", {}, [this](const json&) {
     const Environment& env = engine_.environment();
     const AudioSystem* audio = engine_.GetService<AudioSystem>();
     json fields{{"scene", engine_.activeSceneName()},
@@ -216,11 +283,11 @@ void AutomationDriver::AddCoreCommands() {
     fields["gameManager"] = gameState_.read ? gameState_.read() : json(nullptr);
     return CommandReply::Ok(fields);
   });
-  commands_.Add("quit", [this](const json&) {
+  commands_.Add("quit", {}, [this](const json&) {
     quitting_ = true;
     return CommandReply::Ok();
   });
-  commands_.Add("object", [this](const json& request) {
+  commands_.Add("object", {"path"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "path", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -231,7 +298,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(DescribeObject(*object));
   });
-  commands_.Add("children", [this](const json& request) {
+  commands_.Add("children", {"path"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "path", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -249,7 +316,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(json{{"names", names}});
   });
-  commands_.Add("tagged", [this](const json& request) {
+  commands_.Add("tagged", {"tag"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "tag", json::value_t::string, error)) {
       return CommandReply::Fail(error);
@@ -260,7 +327,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Ok(json{{"paths", paths}});
   });
-  commands_.Add("invoke", [this](const json& request) {
+  commands_.Add("invoke", {"type", "method", "args"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "type", json::value_t::string, error) ||
         !Require(request, "method", json::value_t::string, error)) {
@@ -271,32 +338,21 @@ void AutomationDriver::AddCoreCommands() {
     if (target == nullptr) {
       return CommandReply::Fail("no active component of type " + type);
     }
-    OpArg arg;
-    if (auto args = request.find("args"); args != request.end()) {
-      if (!args->is_array() || args->size() > 1) {
-        return CommandReply::Fail("args must be a list of at most one value");
-      }
-      if (args->size() == 1) {
-        const json& a = (*args)[0];
-        if (a.is_boolean()) {
-          arg = a.get<bool>();
-        } else if (a.is_number_integer()) {
-          arg = a.get<int>();
-        } else if (a.is_number()) {
-          arg = a.get<float>();
-        } else if (a.is_string()) {
-          arg = a.get<std::string>();
-        } else {
-          return CommandReply::Fail("an argument must be a bool, number or string");
-        }
-      }
+    const std::string method = request["method"].get<std::string>();
+    const Operation* op = engine_.operations().Find(target->TypeName(), method);
+    if (op == nullptr) {
+      return CommandReply::Fail("no operation '" + method + "' on " + type);
     }
-    if (!engine_.operations().Call(*target, request["method"].get<std::string>(), arg, &error)) {
+    OpArg arg;
+    if (!InvokeArgument(request, op->kind, arg, error)) {
+      return CommandReply::Fail(type + "." + method + ": " + error);
+    }
+    if (!engine_.operations().Call(*target, method, arg, &error)) {
       return CommandReply::Fail(error);
     }
     return CommandReply::Ok();
   });
-  commands_.Add("settings.get", [this](const json& request) {
+  commands_.Add("settings.get", {"key", "type"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "key", json::value_t::string, error) ||
         !Require(request, "type", json::value_t::string, error)) {
@@ -316,7 +372,7 @@ void AutomationDriver::AddCoreCommands() {
     }
     return CommandReply::Fail("type must be \"int\" or \"string\"");
   });
-  commands_.Add("settings.set", [this](const json& request) {
+  commands_.Add("settings.set", {"key", "type", "value"}, [this](const json& request) {
     std::string error;
     if (!Require(request, "key", json::value_t::string, error) ||
         !Require(request, "type", json::value_t::string, error) || !request.contains("value")) {
@@ -330,8 +386,14 @@ void AutomationDriver::AddCoreCommands() {
     const std::string type = request["type"].get<std::string>();
     const json& value = request["value"];
     bool stored = false;
-    if (type == "int" && value.is_number_integer()) {
-      stored = store->SetInt(key, value.get<int>());
+    if (type == "int" && value.is_number()) {
+      const std::optional<std::int32_t> number = JsonToInt32(value);
+      if (!number) {
+        return CommandReply::Fail(
+            "an int setting holds a whole number from -2147483648 to "
+            "2147483647");
+      }
+      stored = store->SetInt(key, *number);
     } else if (type == "string" && value.is_string()) {
       stored = store->SetString(key, value.get<std::string>());
     } else {
@@ -344,6 +406,7 @@ void AutomationDriver::AddCoreCommands() {
 }
 
 std::string AutomationDriver::HandleLine(const std::string& line) {
+  const std::uint64_t arrivedIn = frame();
   json reply;
   const json request = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (request.is_discarded() || !request.is_object()) {
@@ -353,8 +416,11 @@ std::string AutomationDriver::HandleLine(const std::string& line) {
   } else {
     const std::string name = request["cmd"].get<std::string>();
     const CommandHandler* handler = commands_.Find(name);
+    const std::optional<std::string> unknown = commands_.UnknownField(name, request);
     if (handler == nullptr) {
       reply = json{{"ok", false}, {"error", "unknown command \"" + name + "\""}};
+    } else if (unknown) {
+      reply = json{{"ok", false}, {"error", name + " has no field \"" + *unknown + "\""}};
     } else {
       CommandReply result;
       try {
@@ -371,6 +437,9 @@ std::string AutomationDriver::HandleLine(const std::string& line) {
   }
   if (quitRequested_ && quitRequested_()) {
     quitting_ = true;
+  }
+  if (observer_) {
+    observer_(arrivedIn, request.is_object() ? request : json(line), reply);
   }
   return reply.dump(-1, ' ', false, json::error_handler_t::replace);
 }

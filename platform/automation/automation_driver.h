@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -38,6 +39,14 @@ class AutomationDriver {
     quitRequested_ = std::move(quitRequested);
   }
 
+  /// Sees every handled command: the frame it arrived in, the request (the raw line as a
+  /// string when it was not a JSON object) and the reply. The journal of `--record`.
+  using CommandObserver = std::function<void(std::uint64_t frame, const nlohmann::json& command,
+                                             const nlohmann::json& reply)>;
+  void SetCommandObserver(CommandObserver observer) { observer_ = std::move(observer); }
+  /// The number of frames run so far.
+  std::uint64_t frame() const { return engine_.time().frame; }
+
   /// Handles one input line and returns the reply line (without a newline).
   std::string HandleLine(const std::string& line);
   /// Reads commands until end of input or `quit`; returns the number of commands handled.
@@ -62,6 +71,7 @@ class AutomationDriver {
   std::vector<ObjectInspector> inspectors_;
   GameStateAccess gameState_;
   std::function<bool()> quitRequested_;
+  CommandObserver observer_;
   bool quitting_ = false;
 };
 

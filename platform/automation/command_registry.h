@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,14 +31,41 @@ using CommandHandler = std::function<CommandReply(const nlohmann::json& request)
 /// (driving, ads, network…) through this table.
 class CommandRegistry {
  public:
-  void Add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+  /// A command that takes the named fields besides "cmd": the driver refuses a request with
+  /// any other field before the handler runs (a misspelt field is never silently ignored).
+  void Add(std::string name, std::vector<std::string> fields, CommandHandler handler) {
+    commands_[std::move(name)] = Entry{std::move(handler), std::move(fields)};
+  }
+  /// A command whose fields the registry does not check.
+  void Add(std::string name, CommandHandler handler) {
+    commands_[std::move(name)] = Entry{std::move(handler), std::nullopt};
+  }
   const CommandHandler* Find(std::string_view name) const {
-    auto it = handlers_.find(name);
-    return it == handlers_.end() ? nullptr : &it->second;
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second.handler;
+  }
+  /// The first field of `request` that the named command does not take, if any.
+  std::optional<std::string> UnknownField(std::string_view name,
+                                          const nlohmann::json& request) const {
+    auto it = commands_.find(name);
+    if (it == commands_.end() || !it->second.fields || !request.is_object()) {
+      return std::nullopt;
+    }
+    const std::vector<std::string>& fields = *it->second.fields;
+    for (const auto& [key, value] : request.items()) {
+      if (key != "cmd" && std::find(fields.begin(), fields.end(), key) == fields.end()) {
+        return key;
+      }
+    }
+    return std::nullopt;
   }
 
  private:
-  std::map<std::string, CommandHandler, std::less<>> handlers_;
+  struct Entry {
+    CommandHandler handler;
+    std::optional<std::vector<std::string>> fields;
+  };
+  std::map<std::string, Entry, std::less<>> commands_;
 };
 
 }  // namespace bv

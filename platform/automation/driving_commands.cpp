@@ -1,10 +1,12 @@
 #include "platform/automation/driving_commands.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/automation/command_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/json/json_numbers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
@@ -76,25 +78,30 @@ CommandReply VehicleState(VehicleRegistry& registry) {
   return CommandReply::Ok(std::move(f));
 }
 
-/// Reads an optional number field; false with `why` set when it is present but no number.
-bool Number(const nlohmann::json& request, const char* key, float& out, std::string& why) {
+/// Reads an optional axis (-1..1); false with `why` set when it is present but no number in
+/// that range. A value out of range is refused rather than clamped.
+bool Axis(const nlohmann::json& request, const char* key, float& out, std::string& why) {
   const auto it = request.find(key);
   if (it == request.end()) {
     return true;
   }
-  if (!it->is_number() || !std::isfinite(it->get<double>())) {
-    why = std::string("`") + key + "` must be a number";
+  const std::optional<float> value = JsonToFloat(*it);
+  if (!value || *value < -1.0F || *value > 1.0F) {
+    why = std::string("`") + key + "` must be a number from -1 to 1";
     return false;
   }
-  out = static_cast<float>(it->get<double>());
+  out = *value;
   return true;
 }
 
 CommandReply Input(VehicleRegistry& registry, const nlohmann::json& request) {
+  if (registry.activePlayerVehicle() == nullptr) {
+    return CommandReply::Fail("there is no player vehicle");
+  }
   DrivingInput in = registry.scriptedInput().value_or(DrivingInput{});
   std::string why;
-  if (!Number(request, "throttle", in.throttle, why) || !Number(request, "brake", in.brake, why) ||
-      !Number(request, "steer", in.steer, why)) {
+  if (!Axis(request, "throttle", in.throttle, why) || !Axis(request, "brake", in.brake, why) ||
+      !Axis(request, "steer", in.steer, why)) {
     return CommandReply::Fail(why);
   }
   if (const auto it = request.find("handbrake"); it != request.end()) {
@@ -114,14 +121,14 @@ CommandReply Teleport(Engine& engine, VehicleRegistry& registry, const nlohmann:
   }
   glm::vec3 offset(0.0F);
   if (const auto it = request.find("offset"); it != request.end()) {
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number()) {
-      return CommandReply::Fail("`offset` must be a list of three numbers");
+    const bool three = it->is_array() && it->size() == 3;
+    const auto x = three ? JsonToFloat((*it)[0]) : std::nullopt;
+    const auto y = three ? JsonToFloat((*it)[1]) : std::nullopt;
+    const auto z = three ? JsonToFloat((*it)[2]) : std::nullopt;
+    if (!x || !y || !z) {
+      return CommandReply::Fail("`offset` must be a list of three finite numbers (metres)");
     }
-    offset = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-    if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z)) {
-      return CommandReply::Fail("`offset` must be finite");
-    }
+    offset = {*x, *y, *z};
   }
   CarController* car = registry.activePlayerVehicle();
   if (car == nullptr || car->rigidbody() == nullptr) {
@@ -155,10 +162,11 @@ CommandReply Teleport(Engine& engine, VehicleRegistry& registry, const nlohmann:
 
 void AddDrivingCommands(CommandRegistry& commands, Engine& engine) {
   VehicleRegistry* registry = &InstallVehicles(engine);
-  commands.Add("vehicle", [registry](const nlohmann::json&) { return VehicleState(*registry); });
-  commands.Add("input",
+  commands.Add("vehicle", {},
+               [registry](const nlohmann::json&) { return VehicleState(*registry); });
+  commands.Add("input", {"throttle", "brake", "steer", "handbrake"},
                [registry](const nlohmann::json& request) { return Input(*registry, request); });
-  commands.Add("teleport", [&engine, registry](const nlohmann::json& request) {
+  commands.Add("teleport", {"path", "offset"}, [&engine, registry](const nlohmann::json& request) {
     return Teleport(engine, *registry, request);
   });
 }

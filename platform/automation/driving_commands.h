@@ -10,8 +10,9 @@ class Engine;
 ///   `yaw` in degrees 0..360, `speed` in km/h, `engineRunning`, `gear`, `direction`,
 ///   `changingGear`, `drag`, `kinematic`, `controllerType`, `camera` with `mode`,
 ///   `distance`, `height`, or null without an active camera);
-/// - `input`: any of `throttle`, `brake` (0..1), `steer` (-1..1), `handbrake` (bool),
-///   held until changed; values outside their range are clamped;
+/// - `input`: any of `throttle`, `brake`, `steer` (-1..1; the pedals act from 0 up),
+///   `handbrake` (bool), held until changed; refused without a player vehicle, and for a
+///   value of the wrong type or out of range;
 /// - `teleport`: `path` of an object, optional `offset` (world metres): the player
 ///   vehicle, and its trailer with it, goes to the object's world position and rotation,
 ///   at rest.

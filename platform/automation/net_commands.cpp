@@ -31,7 +31,7 @@ void AddNetCommands(CommandRegistry& registry, Engine& engine) {
       engine.mainThread().Drain();
     });
   }
-  registry.Add("network", [&engine](const nlohmann::json& request) {
+  registry.Add("network", {"reachable"}, [&engine](const nlohmann::json& request) {
     auto* reachability = engine.GetService<NetworkReachability>();
     if (reachability == nullptr) {
       return CommandReply::Fail("network reachability is not installed");

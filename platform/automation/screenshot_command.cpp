@@ -13,7 +13,7 @@
 namespace bv {
 
 void AddScreenshotCommand(CommandRegistry& commands, Engine& engine) {
-  commands.Add("screenshot", [&engine](const nlohmann::json& request) {
+  commands.Add("screenshot", {"file"}, [&engine](const nlohmann::json& request) {
     if (!request.contains("file") || !request["file"].is_string()) {
       return CommandReply::Fail("screenshot needs a string field 'file'");
     }

@@ -3,7 +3,7 @@
 namespace bv {
 
 void AddSystemCommands(CommandRegistry& commands, SystemServices& system) {
-  commands.Add("urls", [&system](const nlohmann::json& /*request*/) {
+  commands.Add("urls", {}, [&system](const nlohmann::json& /*request*/) {
     return CommandReply::Ok({{"opened", system.openedAddresses()}});
   });
 }

@@ -1,13 +1,20 @@
 #include "platform/automation/ui_commands.h"
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include "platform/audio/audio_source.h"
 #include "platform/automation/automation_driver.h"
+#include "platform/json/json_numbers.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -55,8 +62,38 @@ void InspectUi(const GameObject& object, json& reply) {
   }
 }
 
-// Finds the control for click/press/release; refuses what a player could not press.
-Button* PressableButton(Engine& engine, const json& request, std::string& error) {
+// The driver's pointer works on the screen a player sees in a screenshot.
+constexpr glm::vec2 kScreen{1280.0F, 720.0F};
+// Pointer ids of the driver, far from the desktop's mouse (-1) and SDL's finger ids.
+constexpr std::int64_t kFirstDriverPointer = 1'000'000;
+
+// Taps of the driver go through the same routing as a player's finger, so a control that an
+// ad or a popup covers is not pressed. Holds (press / release) keep a pointer each.
+struct DriverPointers {
+  explicit DriverPointers(Engine& engine) : router(engine) { router.SetScreenSize(kScreen); }
+  PointerRouter router;
+  std::map<std::uint64_t, std::int64_t> held;  // button id -> its pointer
+  std::int64_t next = kFirstDriverPointer;
+};
+
+// The control that takes a pointer landing on `hit`: the hit or its nearest parent with a
+// button or slider.
+const Component* ControlOf(const GameObject* hit) {
+  for (const GameObject* o = hit; o != nullptr; o = o->parent()) {
+    if (const auto* slider = o->GetComponent<Slider>()) {
+      return slider;
+    }
+    if (const auto* button = o->GetComponent<Button>()) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+// Finds the control for click/press and the screen point of its centre; refuses what a
+// player could not press there.
+Button* PressableButton(Engine& engine, const PointerRouter& router, const json& request,
+                        glm::vec2& centre, std::string& error) {
   if (!request.contains("path") || !request["path"].is_string()) {
     error = "missing field \"path\"";
     return nullptr;
@@ -80,6 +117,18 @@ Button* PressableButton(Engine& engine, const json& request, std::string& error)
     error = "the button at \"" + path + "\" is not interactable";
     return nullptr;
   }
+  const std::optional<UiPlacement> placed = PlaceInCanvas(*object, kScreen);
+  if (!placed) {
+    error = "the button at \"" + path + "\" is on no canvas";
+    return nullptr;
+  }
+  centre = CanvasToScreen(*placed->canvas, placed->rect.center(), kScreen);
+  const GameObject* hit = router.HitTest(centre);
+  if (ControlOf(hit) != button) {
+    error = "the button at \"" + path + "\" is covered by " +
+            (hit != nullptr ? "\"" + hit->Path() + "\"" : std::string("nothing that takes input"));
+    return nullptr;
+  }
   return button;
 }
 
@@ -88,26 +137,39 @@ Button* PressableButton(Engine& engine, const json& request, std::string& error)
 void AddUiCommands(AutomationDriver& driver, Engine& engine) {
   driver.AddObjectInspector(InspectUi);
   CommandRegistry& commands = driver.commands();
-  commands.Add("click", [&engine](const json& request) {
+  auto pointers = std::make_shared<DriverPointers>(engine);
+  commands.Add("click", {"path"}, [&engine, pointers](const json& request) {
     std::string error;
-    Button* button = PressableButton(engine, request, error);
+    glm::vec2 centre(0.0F);
+    if (PressableButton(engine, pointers->router, request, centre, error) == nullptr) {
+      return CommandReply::Fail(error);
+    }
+    const std::int64_t pointer = pointers->next++;
+    pointers->router.Down(pointer, centre);
+    pointers->router.Up(pointer, centre);
+    return CommandReply::Ok();
+  });
+  commands.Add("press", {"path"}, [&engine, pointers](const json& request) {
+    std::string error;
+    glm::vec2 centre(0.0F);
+    Button* button = PressableButton(engine, pointers->router, request, centre, error);
     if (button == nullptr) {
       return CommandReply::Fail(error);
     }
-    button->PointerDown();
-    button->PointerUp(true);
-    return CommandReply::Ok();
-  });
-  commands.Add("press", [&engine](const json& request) {
-    std::string error;
-    Button* button = PressableButton(engine, request, error);
-    if (button == nullptr) {
-      return CommandReply::Fail(error);
+    if (button->isHeld()) {
+      return CommandReply::Fail("the button is already held");
     }
-    button->PointerDown();
+    // A hold that ended without a release (the control was hidden) lifts its old pointer.
+    if (const auto stale = pointers->held.find(button->id()); stale != pointers->held.end()) {
+      pointers->router.Up(stale->second, glm::vec2(-1.0F));
+      pointers->held.erase(stale);
+    }
+    const std::int64_t pointer = pointers->next++;
+    pointers->router.Down(pointer, centre);
+    pointers->held[button->id()] = pointer;
     return CommandReply::Ok();
   });
-  commands.Add("release", [&engine](const json& request) {
+  commands.Add("release", {"path"}, [&engine, pointers](const json& request) {
     if (!request.contains("path") || !request["path"].is_string()) {
       return CommandReply::Fail("missing field \"path\"");
     }
@@ -116,10 +178,18 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
     if (button == nullptr) {
       return CommandReply::Fail("no button at \"" + request["path"].get<std::string>() + "\"");
     }
-    button->PointerUp(true);
+    const auto held = pointers->held.find(button->id());
+    if (held != pointers->held.end()) {
+      // The finger lifts where it went down, as a held pedal is let go.
+      const std::optional<UiPlacement> placed = PlaceInCanvas(*object, kScreen);
+      const glm::vec2 at =
+          placed ? CanvasToScreen(*placed->canvas, placed->rect.center(), kScreen) : glm::vec2(-1);
+      pointers->router.Up(held->second, at);
+      pointers->held.erase(held);
+    }
     return CommandReply::Ok();
   });
-  commands.Add("slider", [&engine](const json& request) {
+  commands.Add("slider", {"path", "value"}, [&engine](const json& request) {
     if (!request.contains("path") || !request["path"].is_string() || !request.contains("value") ||
         !request["value"].is_number()) {
       return CommandReply::Fail("slider needs \"path\" and a number \"value\"");
@@ -133,11 +203,11 @@ void AddUiCommands(AutomationDriver& driver, Engine& engine) {
     if (!object->activeInHierarchy() || !slider->interactable) {
       return CommandReply::Fail("the slider at \"" + path + "\" is not active or interactable");
     }
-    const double value = request["value"].get<double>();
-    if (!std::isfinite(value)) {
-      return CommandReply::Fail("value must be a finite number");
+    const std::optional<float> value = JsonToFloat(request["value"]);
+    if (!value) {
+      return CommandReply::Fail("value must be a finite number within the float range");
     }
-    slider->SetValue(static_cast<float>(value));
+    slider->SetValue(*value);
     return CommandReply::Ok(json{{"sliderValue", slider->value}});
   });
 }

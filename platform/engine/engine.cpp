@@ -56,6 +56,7 @@ void Engine::SetTimeScale(double scale) {
 // ---------------------------------------------------------------- frame
 
 void Engine::RunFrame() {
+  const DispatchScope dispatching(*this);
   const double now = clock_->Now();
   const double raw = std::max(0.0, now - lastClock_);
   lastClock_ = now;
@@ -84,6 +85,7 @@ void Engine::RunFrame() {
     pendingLoad_.reset();
     PerformSceneLoad(name);
   }
+  // A load asked for by the new scene's Awake or OnEnable waits for the next frame's end.
   Compact();
   FreeGraveyard();
 }
@@ -104,12 +106,16 @@ void Engine::RunPhysicsSteps() {
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = updateList_[i];
       if (c != nullptr && c->enableCalled_ && c->started_) {
-        detail::CallHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        detail::CallFrameHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
       }
     }
     for (auto& hook : physicsHooks_) {
       hook(time_.fixedDelta);
     }
+  }
+  time_.fixedFraction = std::clamp(physicsAccumulator_ / time_.fixedDelta, 0.0, 1.0);
+  for (auto& hook : physicsFrameHooks_) {
+    hook();
   }
 }
 
@@ -121,7 +127,7 @@ void Engine::RunStarts() {
       Component* c = ComponentById(id);
       if (c != nullptr && c->enableCalled_ && !c->started_) {
         c->started_ = true;
-        detail::CallHook(*c, "Start", [c] { c->Start(); });
+        detail::CallFrameHook(*c, "Start", [c] { c->Start(); });
       }
     }
   }
@@ -135,9 +141,9 @@ void Engine::RunUpdates(bool late) {
       continue;
     }
     if (late) {
-      detail::CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+      detail::CallFrameHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
-      detail::CallHook(*c, "Update", [c] { c->Update(); });
+      detail::CallFrameHook(*c, "Update", [c] { c->Update(); });
     }
   }
 }
@@ -160,7 +166,7 @@ void Engine::RunDelayedCalls() {
     Component* owner = d->owner;
     auto& list = owner->delayedCalls_;
     list.erase(std::remove(list.begin(), list.end(), d), list.end());
-    detail::CallHook(*owner, d->method, d->call);
+    detail::CallFrameHook(*owner, d->method, d->call);
   }
 }
 
@@ -189,6 +195,7 @@ void Engine::FreeGraveyard() {
 }
 
 void Engine::BroadcastToActive(std::string_view hook, const std::function<void(Component&)>& call) {
+  const DispatchScope dispatching(*this);
   // Listeners may activate or destroy others: collect first, then look each one up again.
   std::vector<std::uint64_t> ids;
   VisitLiveComponents([&ids](Component& c) {
@@ -309,6 +316,10 @@ std::size_t Engine::RunningSequenceCount() const {
 
 void Engine::AddPhysicsHook(std::function<void(double)> hook) {
   physicsHooks_.push_back(std::move(hook));
+}
+
+void Engine::AddPhysicsFrameHook(std::function<void()> hook) {
+  physicsFrameHooks_.push_back(std::move(hook));
 }
 
 void Engine::AddFrameStartHook(std::function<void()> hook) {
@@ -438,15 +449,36 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   while (root->parent_ != nullptr) {
     root = root->parent_;
   }
-  if (root->scene_ == persistent_.get() || root->scene_ == nullptr) {
+  Scene* from = root->scene_;
+  if (from == persistent_.get() || from == nullptr) {
     return;
   }
-  std::unique_ptr<GameObject> owned = root->scene_->Release(*root);
+  std::unique_ptr<GameObject> owned = from->Release(*root);
   if (!owned) {
     return;
   }
+  if (from->live()) {
+    // Wakes now if it had not (an object of a loaded scene under no inactive parent).
+    persistent_->Adopt(std::move(owned));
+    return;
+  }
+  // Still being built: it stays asleep until the builder has set every field.
+  owned->SetScene(persistent_.get(), false);
+  persistentToWake_.push_back(owned->id());
   persistent_->roots_.push_back(std::move(owned));
-  root->SetLive(persistent_.get());
+}
+
+void Engine::WakeKeptRoots() {
+  std::vector<std::uint64_t> ids;
+  ids.swap(persistentToWake_);
+  for (std::uint64_t id : ids) {
+    GameObject* root = ObjectById(id);
+    if (root != nullptr && !root->pendingDestroy_ && root->parent_ == nullptr &&
+        root->scene_ == persistent_.get()) {
+      root->SetLive(persistent_.get());
+      root->RefreshHierarchyState(true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- scenes and resources
@@ -473,6 +505,14 @@ bool Engine::LoadSceneNow(std::string_view name) {
     LogError("engine", "unknown scene '" + std::string(name) + "': the current scene stays");
     return false;
   }
+  if (dispatchDepth_ > 0) {
+    // Loading now would free the caller (and whatever else is on the stack) under it.
+    LogWarning("engine",
+               "immediate load of '" + std::string(name) +
+                   "' asked for while game code runs: it happens at the end of the frame");
+    pendingLoad_ = std::string(name);
+    return true;
+  }
   PerformSceneLoad(std::string(name));
   return true;
 }
@@ -487,10 +527,12 @@ void Engine::PerformSceneLoad(const std::string& name) {
   }
   FlushDestroyed();
   FreeGraveyard();
+  const DispatchScope dispatching(*this);
   active_ = std::make_unique<Scene>(*this, name);
   // Build first and wake afterwards, so every field is set before any Awake runs.
   it->second(*active_);
   active_->live_ = true;
+  WakeKeptRoots();
   std::vector<GameObject*> roots;
   for (const auto& root : active_->roots_) {
     roots.push_back(root.get());

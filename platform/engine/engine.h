@@ -28,10 +28,10 @@ namespace bv {
 /// physics and rendering take part in a frame.
 ///
 /// Frame order (RunFrame): advance clocks; run work posted from other threads; run the
-/// physics steps due (FixedUpdate, then the physics hook, per step of 0.02 game seconds);
-/// Start for components new since the last frame; Update; resume due timed sequences and
-/// delayed calls; LateUpdate; render hook; destroy what was marked; perform a pending scene
-/// load.
+/// physics steps due (FixedUpdate, then the physics hook, per step of 0.02 game seconds),
+/// then the physics frame hooks (drawn poses between the last two steps); Start for components new
+/// since the last frame; Update; resume due timed sequences and delayed calls; LateUpdate; render
+/// hook; destroy what was marked; perform a pending scene load.
 class Engine {
  public:
   /// Longest real frame that counts fully; longer gaps (a resume after sleep) are cut.
@@ -59,7 +59,10 @@ class Engine {
   /// Loads a scene at the end of the current frame (replacing the active one). An unknown
   /// name is logged and refused: the current scene stays.
   bool LoadScene(std::string_view name);
-  /// Loads a scene immediately; for the first scene of a run and for tests.
+  /// Loads a scene immediately; for the first scene of a run and for tests. Asked for
+  /// from inside a frame, a hook or a timed sequence (whose component the load would free
+  /// under it), the load is deferred to the end of the frame instead, as LoadScene does.
+  /// An unknown name is logged and refused.
   bool LoadSceneNow(std::string_view name);
   Scene* activeScene() const { return active_.get(); }
   std::string activeSceneName() const { return active_ ? active_->name() : std::string(); }
@@ -74,7 +77,9 @@ class Engine {
   void Destroy(Component& component);
   /// Destroys at once: hooks run now and the object is gone on return.
   void DestroyImmediate(GameObject& object);
-  /// Keeps a root object across scene loads.
+  /// Keeps the root of `object` across scene loads. A root that has not woken yet wakes
+  /// as it would have in its own scene: at once when that scene is loaded, or, when
+  /// called from a scene builder, once the builder has returned.
   void DontDestroyOnLoad(GameObject& object);
   GameObject* ObjectById(std::uint64_t id) const;
   Component* ComponentById(std::uint64_t id) const;
@@ -134,6 +139,9 @@ class Engine {
   // Hooks for the platform layers.
   /// Runs once per physics step after the components' FixedUpdate.
   void AddPhysicsHook(std::function<void(double fixedDelta)> hook);
+  /// Runs once per frame after that frame's physics steps, also when none was due (time().
+  /// fixedFraction is set): physics places what it draws between its last two steps.
+  void AddPhysicsFrameHook(std::function<void()> hook);
   /// Runs at the start of a frame after posted work (input polling).
   void AddFrameStartHook(std::function<void()> hook);
   /// Runs once per frame after LateUpdate.
@@ -155,6 +163,18 @@ class Engine {
   // Counters for tests and benchmarks.
   std::size_t LiveComponentCount() const;
   std::size_t RunningSequenceCount() const;
+
+  /// While one lives, the engine is running game code (a frame, a hook, a sequence).
+  class DispatchScope {
+   public:
+    explicit DispatchScope(Engine& engine) : engine_(&engine) { ++engine.dispatchDepth_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    ~DispatchScope() { --engine_->dispatchDepth_; }
+
+   private:
+    Engine* engine_;
+  };
 
  private:
   friend class GameObject;
@@ -183,6 +203,7 @@ class Engine {
   void RunDelayedCalls();
   void FlushDestroyed();
   void PerformSceneLoad(const std::string& name);
+  void WakeKeptRoots();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void TearDown(GameObject& object);
@@ -200,6 +221,10 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<std::string> pendingLoad_;
+  // Frames, hooks and sequences running now; an immediate load waits while it is above 0.
+  int dispatchDepth_ = 0;
+  // Persistent roots kept by a scene builder: they wake once the builder has returned.
+  std::vector<std::uint64_t> persistentToWake_;
 
   std::unordered_map<std::uint64_t, GameObject*> objects_;
   std::unordered_map<std::uint64_t, Component*> components_;
@@ -209,7 +234,6 @@ class Engine {
   std::vector<std::uint64_t> startQueue_;
   std::vector<std::unique_ptr<SequenceRunner>> sequences_;
   std::vector<std::unique_ptr<DelayedCall>> delayedCalls_;
-  std::vector<std::unique_ptr<SequenceRunner>> retiredRunners_;
   std::vector<std::uint64_t> pendingDestroy_;
   std::vector<std::uint64_t> pendingComponentDestroy_;
   // Objects and components already torn down but not yet freed: hooks further up the
@@ -223,6 +247,7 @@ class Engine {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::function<void(double)>> physicsHooks_;
   std::vector<std::function<void()>> frameStartHooks_;
+  std::vector<std::function<void()>> physicsFrameHooks_;
   std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
   std::function<void()> renderHook_;
   std::function<void(std::string_view, std::string_view)> errorHandler_;

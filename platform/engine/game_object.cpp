@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/hook_call.h"
 #include "platform/engine/log.h"
@@ -113,10 +115,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetLive(Scene* scene) {
+  SetScene(scene, scene != nullptr && scene->live());
+}
+
+void GameObject::SetScene(Scene* scene, bool live) {
   scene_ = scene;
-  live_ = scene != nullptr && scene->live();
+  live_ = live;
   for (const auto& child : children_) {
-    child->SetLive(scene);
+    child->SetScene(scene, live);
   }
 }
 
@@ -267,6 +273,36 @@ void GameObject::SetWorldRotation(const glm::quat& rotation) {
     return;
   }
   local_.rotation = glm::normalize(glm::inverse(parent_->WorldRotation()) * rotation);
+}
+
+void GameObject::SetDrawnPose(const glm::vec3& worldPosition, const glm::quat& worldRotation) {
+  drawn_ = DrawnPose{worldPosition, worldRotation, local_.position, local_.rotation};
+}
+
+glm::mat4 GameObject::DrawnWorldMatrix() const {
+  if (HasDrawnPose()) {
+    // A drawn pose is rigid: only the object's own scale applies.
+    return glm::translate(glm::mat4(1.0F), drawn_->position) * glm::mat4_cast(drawn_->rotation) *
+           glm::scale(glm::mat4(1.0F), local_.scale);
+  }
+  const glm::mat4 m = local_.Matrix();
+  return parent_ == nullptr ? m : parent_->DrawnWorldMatrix() * m;
+}
+
+glm::vec3 GameObject::DrawnWorldPosition() const {
+  if (HasDrawnPose()) {
+    return drawn_->position;
+  }
+  return parent_ == nullptr
+             ? local_.position
+             : glm::vec3(parent_->DrawnWorldMatrix() * glm::vec4(local_.position, 1.0F));
+}
+
+glm::quat GameObject::DrawnWorldRotation() const {
+  if (HasDrawnPose()) {
+    return drawn_->rotation;
+  }
+  return parent_ == nullptr ? local_.rotation : parent_->DrawnWorldRotation() * local_.rotation;
 }
 
 }  // namespace bv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,21 @@ class GameObject {
   glm::vec3 Forward() const { return WorldRotation() * glm::vec3(0, 0, 1); }
   glm::vec3 Right() const { return WorldRotation() * glm::vec3(1, 0, 0); }
   glm::vec3 Up() const { return WorldRotation() * glm::vec3(0, 1, 0); }
+
+  // Where the object is drawn. Physics steps at a fixed rate and frames come at another, so
+  // a moving body is drawn between its last two step poses; game logic keeps reading the
+  // simulated transform above. Children are drawn relative to their parent's drawn pose.
+  /// Draws the object at a world pose (metres, unit quaternion) for as long as its local
+  /// position and rotation stay what they are now; moving the object from code ends it.
+  void SetDrawnPose(const glm::vec3& worldPosition, const glm::quat& worldRotation);
+  void ClearDrawnPose() { drawn_.reset(); }
+  bool HasDrawnPose() const {
+    return drawn_ && drawn_->forPosition == local_.position &&
+           drawn_->forRotation == local_.rotation;
+  }
+  glm::mat4 DrawnWorldMatrix() const;
+  glm::vec3 DrawnWorldPosition() const;
+  glm::quat DrawnWorldRotation() const;
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
@@ -153,10 +169,11 @@ class GameObject {
 
   void Attach(std::unique_ptr<Component> component);
   void SetLive(Scene* scene);
+  /// Sets the scene of the subtree; a live subtree's hooks may run, a not-live one waits.
+  void SetScene(Scene* scene, bool live);
   void RefreshHierarchyState(bool parentActive);
   void ActivateComponents();
   void DeactivateComponents();
-  void MarkDestroyed();
 
   Engine* engine_;
   std::uint64_t id_;
@@ -169,6 +186,14 @@ class GameObject {
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   Transform local_;
+  struct DrawnPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    // The local pose it was made for.
+    glm::vec3 forPosition;
+    glm::quat forRotation;
+  };
+  std::optional<DrawnPose> drawn_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,7 @@
 #include "platform/engine/operations.h"
 
+#include <cmath>
+
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
 
@@ -57,7 +59,11 @@ bool Coerce(ArgKind kind, const OpArg& arg, OpArg& out) {
         out = *i;
         return true;
       }
-      if (const float* f = std::get_if<float>(&arg)) {
+      // Only a whole float inside the int range converts; casting 1e30 or 2.5 would be
+      // undefined or silently truncated.
+      if (const float* f = std::get_if<float>(&arg); f != nullptr && std::isfinite(*f) &&
+                                                     std::trunc(*f) == *f && *f >= -2147483648.0F &&
+                                                     *f < 2147483648.0F) {
         out = static_cast<int>(*f);
         return true;
       }

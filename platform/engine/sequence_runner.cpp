@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
 namespace bv {
@@ -50,7 +51,7 @@ void SequenceRunner::RunFirstSteps() {
   ResumeCurrent();
 }
 
-bool SequenceRunner::Due() const {
+bool SequenceRunner::Due() {
   const TimeState& t = engine_->time();
   switch (kind_) {
     case Kind::NextFrame:
@@ -63,12 +64,15 @@ bool SequenceRunner::Due() const {
       if (t.frame <= suspendedFrame_ || !condition_) {
         return false;
       }
+      // A condition that throws ends the sequence like a throw in its body would.
       try {
         return condition_();
       } catch (const std::exception& e) {
-        LogError("engine", "condition of sequence " + name_ + " threw: " + e.what());
-        return true;
+        Fail(e.what());
+      } catch (...) {
+        Fail("unknown exception");
       }
+      return false;
   }
   return false;
 }
@@ -77,13 +81,14 @@ void SequenceRunner::ResumeIfDue() {
   if (finished_ || running_) {
     return;
   }
-  if (Due()) {
+  if (Due() || stopRequested_) {
     ResumeCurrent();
   }
 }
 
 void SequenceRunner::ResumeCurrent() {
   if (!stopRequested_ && current_ && !current_.done()) {
+    const Engine::DispatchScope dispatching(*engine_);
     running_ = true;
     current_.resume();
     running_ = false;
@@ -115,9 +120,10 @@ void SequenceRunner::Fail(const std::string& what) {
   failed_ = true;
   stopRequested_ = true;
   const std::string owner = owner_ != nullptr ? std::string(owner_->TypeName()) + " on '" +
-                                                    owner_->gameObject().name() + "'"
+                                                    owner_->gameObject().Path() + "'"
                                               : std::string("a destroyed component");
-  LogError("engine", "sequence " + name_ + " of " + owner + " ended by an exception: " + what);
+  // Logged and handed to the crash reporter, as an exception of a hook is.
+  engine_->ReportError("sequence " + name_ + " of " + owner, what);
 }
 
 }  // namespace bv

@@ -28,7 +28,8 @@ class SequenceRunner {
   void ResumeIfDue();
   /// Runs the sequence up to its first wait.
   void RunFirstSteps();
-  /// Ends the sequence because one of its coroutines threw; logged with the name.
+  /// Ends the sequence because one of its coroutines or its wait condition threw; goes to
+  /// the engine's error handler with the sequence's name and object.
   void Fail(const std::string& what);
   bool failed() const { return failed_; }
 
@@ -36,7 +37,7 @@ class SequenceRunner {
   friend void detail::SetWait(SequenceRunner*, std::coroutine_handle<>, WaitState);
   friend class Engine;
 
-  bool Due() const;
+  bool Due();
   void ResumeCurrent();
 
   enum class Kind { NextFrame, Game, Real, Condition };

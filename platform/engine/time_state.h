@@ -23,6 +23,9 @@ struct TimeState {
   std::uint64_t frame = 0;
   /// Game time of the physics step being run (valid inside physics steps).
   double fixedTime = 0.0;
+  /// Game time run since the last physics step, as a fraction of fixedDelta (0 to 1): how
+  /// far drawing is between the last two steps. Set after the physics steps of a frame.
+  double fixedFraction = 0.0;
 };
 
 }  // namespace bv

@@ -41,7 +41,6 @@ class CurlTransfer {
   static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
   void Configure(const std::string& address);
   void Fail(HttpResult result, std::string why);
-  void Succeed();
 
   std::shared_ptr<HttpRequestState> state_;
   bool image_;

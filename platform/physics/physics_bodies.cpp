@@ -19,7 +19,6 @@ namespace bv {
 
 using physics::IsFinite;
 using physics::ToBt;
-using physics::ToGlm;
 using physics::detail::EraseValue;
 using physics::detail::MaskFor;
 using physics::detail::Relative;
@@ -56,6 +55,10 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   GameObject& o = b.gameObject();
   b.writtenPosition_ = physics::Finite(o.WorldPosition());
   b.writtenRotation_ = physics::SafeRotation(o.WorldRotation());
+  // Whatever the object did before it had a body, it is not drawn sliding from there.
+  b.stepStartPosition_ = b.writtenPosition_;
+  b.stepStartRotation_ = b.writtenRotation_;
+  o.ClearDrawnPose();
   const btTransform t =
       ToBt(b.writtenPosition_ + b.writtenRotation_ * b.centerOfMass_, b.writtenRotation_);
   b.body_->setWorldTransform(t);
@@ -84,6 +87,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   }
   EraseValue(bodies_, &b);
   EraseValue(dirtyBodies_, &b);
+  b.gameObject().ClearDrawnPose();
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
     it = it->second.bId == b.id() ? triggerPairs_.erase(it) : std::next(it);
   }

@@ -17,11 +17,43 @@
 namespace bv {
 
 using physics::detail::EraseValue;
-using physics::detail::MaskFor;
 
 using physics::IsFinite;
 using physics::ToBt;
 using physics::ToGlm;
+
+namespace {
+
+bool IsDistantBody(const btCollisionObject* o) {
+  const auto* tag = static_cast<const PhysicsTag*>(o->getUserPointer());
+  return tag != nullptr && tag->body != nullptr && tag->body->isDistant();
+}
+
+bool IsStaticSolid(const btBroadphaseProxy* proxy) {
+  return proxy->m_collisionFilterGroup == layers::kStatic;
+}
+
+// A distant body and a static solid or another distant body are not worth a contact: the
+// pair is skipped and whatever it had touched is forgotten.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const bool distantA = IsDistantBody(a);
+  const bool distantB = IsDistantBody(b);
+  if ((distantA && (distantB || IsStaticSolid(pair.m_pProxy1))) ||
+      (distantB && IsStaticSolid(pair.m_pProxy0))) {
+    if (pair.m_algorithm != nullptr) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
@@ -35,6 +67,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   // Sleeping and static objects keep their bounds; only moving ones are refreshed.
   world_->setForceUpdateAllAabbs(false);
   world_->getSolverInfo().m_numIterations = 10;
+  dispatcher_->setNearCallback(&NearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -143,6 +176,9 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     }
     b->preStepVelocity_ = ToGlm(body.getLinearVelocity());
     b->preStepCom_ = ToGlm(body.getCenterOfMassPosition());
+    // After a move by the game this is the new place: no slide from the old one.
+    b->stepStartPosition_ = b->writtenPosition_;
+    b->stepStartRotation_ = b->writtenRotation_;
   }
   for (auto* list : {&statics_, &triggers_}) {
     for (Collider* c : *list) {
@@ -260,6 +296,30 @@ void PhysicsWorld::Step(float dt) {
   DispatchEvents();
 }
 
+void PhysicsWorld::PlaceDrawnPoses(float fraction) {
+  const float f = std::clamp(physics::Finite(fraction), 0.0F, 1.0F);
+  for (Rigidbody* b : bodies_) {
+    GameObject& o = b->gameObject();
+    if (!b->inWorld_ || b->kinematic_ ||
+        (b->stepStartPosition_ == b->writtenPosition_ &&
+         b->stepStartRotation_ == b->writtenRotation_)) {
+      o.ClearDrawnPose();
+      continue;
+    }
+    // Moved by the game since the step (or carried by a moved parent): drawn where it is.
+    const bool root = o.parent() == nullptr;
+    const glm::vec3 p = root ? o.local().position : o.WorldPosition();
+    const glm::quat q = root ? o.local().rotation : o.WorldRotation();
+    if (glm::any(glm::greaterThan(glm::abs(p - b->writtenPosition_), glm::vec3(1e-4F))) ||
+        std::abs(glm::dot(q, b->writtenRotation_)) < 1.0F - 1e-6F) {
+      o.ClearDrawnPose();
+      continue;
+    }
+    o.SetDrawnPose(glm::mix(b->stepStartPosition_, b->writtenPosition_, f),
+                   glm::slerp(b->stepStartRotation_, b->writtenRotation_, f));
+  }
+}
+
 PhysicsWorld& InstallPhysics(Engine& engine) {
   if (auto* existing = engine.GetService<PhysicsWorld>()) {
     return *existing;
@@ -267,6 +327,8 @@ PhysicsWorld& InstallPhysics(Engine& engine) {
   PhysicsWorld& world = engine.SetService(std::make_shared<PhysicsWorld>(engine));
   PhysicsWorld* w = &world;
   engine.AddPhysicsHook([w](double dt) { w->Step(static_cast<float>(dt)); });
+  engine.AddPhysicsFrameHook(
+      [w] { w->PlaceDrawnPoses(static_cast<float>(w->engine().time().fixedFraction)); });
   engine.AddSceneLoadedHook([w](Scene& scene) { w->OnSceneLoaded(scene); });
   return world;
 }

@@ -77,6 +77,10 @@ struct PhysicsStepStats {
 /// pair (and its body's object when that is another one), with `other` = the object of
 /// the other collider (so its tag() is the terrain's, the wall's…) and the speed at which
 /// they met along the contact normal.
+///
+/// Drawing: frames and steps come at different rates, so a moving dynamic body is drawn
+/// between its poses of the last two steps at the frame's fraction of a step (one step
+/// behind the simulation, without judder). Game logic and physics read the simulated pose.
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Engine& engine);
@@ -121,6 +125,10 @@ class PhysicsWorld {
   void RefreshBody(Rigidbody& body);
   void MarkShapeDirty(Rigidbody& body);
   void MarkColliderChanged(Collider& collider);
+  /// Places every moving dynamic body's drawn pose `fraction` (0 to 1) of the way from its
+  /// pose before the last step to its pose after it; others are drawn where they are. Once
+  /// per frame, after the physics steps.
+  void PlaceDrawnPoses(float fraction);
   /// Forgets the contacts of the scene that was replaced.
   void OnSceneLoaded(Scene& scene);
 

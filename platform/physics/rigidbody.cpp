@@ -192,6 +192,9 @@ void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
   gameObject().SetWorldRotation(q);
   writtenPosition_ = position;
   writtenRotation_ = q;
+  stepStartPosition_ = position;
+  stepStartRotation_ = q;
+  gameObject().ClearDrawnPose();
   if (body_ != nullptr) {
     const btTransform t = ToBt(position + q * centerOfMass_, q);
     body_->setWorldTransform(t);

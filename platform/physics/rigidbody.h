@@ -23,7 +23,9 @@ struct PhysicsTag;
 /// its object and its children (those not under another Rigidbody). The body's pose is
 /// written back to the object after every physics step; moving the object from code
 /// moves the body (keeping its velocity). A kinematic body follows its object and pushes
-/// dynamic bodies without being pushed.
+/// dynamic bodies without being pushed. A moving dynamic body is drawn between its poses of
+/// the last two steps (GameObject::SetDrawnPose); a teleport or a move from code is drawn at
+/// once, without a slide from the old place.
 ///
 /// Units: kilograms, metres, seconds. Every setter refuses non-finite values (logged) and
 /// clamps to the documented range.
@@ -63,6 +65,11 @@ class Rigidbody : public Component {
   void SetAngularFactor(const glm::vec3& factor);
   /// A body that never sleeps (driven vehicles).
   void SetNeverSleep(bool on);
+  /// A distant body (far traffic that rides on its own ground ray and keeps its distance
+  /// by itself) makes no contacts with static solids nor with other distant bodies; it
+  /// still meets every other body, and triggers still see it.
+  bool isDistant() const { return distant_; }
+  void SetDistant(bool on) { distant_ = on; }
 
   /// World velocity of the centre of mass (m/s) and angular velocity (rad/s).
   glm::vec3 velocity() const;
@@ -106,6 +113,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05F;
   bool useGravity_ = true;
   bool neverSleep_ = false;
+  bool distant_ = false;
   int layer_ = layers::kDynamic;
   glm::vec3 angularFactor_{1.0F};
 
@@ -119,6 +127,9 @@ class Rigidbody : public Component {
   // The pose last written to the object; a different pose means the game moved it.
   glm::vec3 writtenPosition_{0.0F};
   glm::quat writtenRotation_{1.0F, 0.0F, 0.0F, 0.0F};
+  // The pose at the start of the last step: drawing runs from it to the written pose.
+  glm::vec3 stepStartPosition_{0.0F};
+  glm::quat stepStartRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 preStepVelocity_{0.0F};
   glm::vec3 preStepCom_{0.0F};
   float ccdRadius_ = 0.0F;

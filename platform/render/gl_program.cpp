@@ -1,7 +1,9 @@
 #include "platform/render/gl_program.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/render/shader_sources.h"
 
 namespace bv {
@@ -54,37 +56,75 @@ GlProgram::~GlProgram() {
   }
 }
 
+void GlProgram::Define(std::string_view vertexName, std::string_view fragmentName) {
+  vertex_ = vertexName;
+  fragment_ = fragmentName;
+}
+
 bool GlProgram::Build(std::string_view vertexName, std::string_view fragmentName,
                       std::string& error) {
-  GLuint vs = CompileEither(GL_VERTEX_SHADER, vertexName, error);
-  if (vs == 0) {
+  Define(vertexName, fragmentName);
+  return Ensure(error);
+}
+
+bool GlProgram::Ensure(std::string& error) {
+  if (program_ != 0) {
+    return true;
+  }
+  if (failed_) {
+    error = error_;
     return false;
   }
-  GLuint fs = CompileEither(GL_FRAGMENT_SHADER, fragmentName, error);
+  failed_ = true;
+  GLuint vs = CompileEither(GL_VERTEX_SHADER, vertex_, error_);
+  if (vs == 0) {
+    error = error_;
+    return false;
+  }
+  GLuint fs = CompileEither(GL_FRAGMENT_SHADER, fragment_, error_);
   if (fs == 0) {
     glDeleteShader(vs);
+    error = error_;
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok == 0) {
     GLint len = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> buf(static_cast<std::size_t>(std::max(len, 1)));
-    glGetProgramInfoLog(program_, len, nullptr, buf.data());
-    error = std::string(vertexName) + "+" + std::string(fragmentName) + " link: " + buf.data();
+    glGetProgramInfoLog(program, len, nullptr, buf.data());
+    error_ = vertex_ + "+" + fragment_ + " link: " + buf.data();
+    glDeleteProgram(program);
+    error = error_;
     return false;
   }
+  program_ = program;
+  failed_ = false;
   return true;
 }
 
+void GlProgram::Use() {
+  if (program_ == 0 && !failed_) {
+    std::string error;
+    if (!Ensure(error)) {
+      LogError("render", "shader program " + vertex_ + "+" + fragment_ +
+                             " does not build; what it draws is left out: " + error);
+    }
+  }
+  glUseProgram(program_);
+}
+
 GLint GlProgram::Uniform(const char* name) {
+  if (program_ == 0) {
+    return -1;
+  }
   auto it = uniforms_.find(name);
   if (it != uniforms_.end()) {
     return it->second;

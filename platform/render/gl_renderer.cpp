@@ -83,23 +83,45 @@ struct Frustum {
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(bool softwareDriver, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool softwareDriver, std::string& error,
+                                               Shaders shaders) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
-  if (!r->Init(softwareDriver, error)) {
+  if (!r->Init(softwareDriver, shaders, error)) {
     return nullptr;
   }
   return r;
 }
 
-bool GlRenderer::Init(bool softwareDriver, std::string& error) {
+bool GlRenderer::BuildPrograms(std::string& error) {
+  bool ok = true;
+  for (GlProgram* p : {&scene_, &shadow_, &sky_, &sun_, &stars_, &ui_}) {
+    if (ok && !p->Ensure(error)) {
+      ok = false;
+    }
+  }
+  CountPrograms();
+  return ok;
+}
+
+void GlRenderer::CountPrograms() {
+  stats_.programsBuilt = 0;
+  for (const GlProgram* p : {&scene_, &shadow_, &sky_, &sun_, &stars_, &ui_}) {
+    stats_.programsBuilt += p->built() ? 1 : 0;
+  }
+}
+
+bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) {
   software_ = softwareDriver;
-  if (!scene_.Build("scene.vert", "scene.frag", error) ||
-      !shadow_.Build("shadow.vert", "shadow.frag", error) ||
-      !sky_.Build("sky.vert", "sky.frag", error) || !sun_.Build("sun.vert", "sun.frag", error) ||
-      !stars_.Build("stars.vert", "stars.frag", error) || !ui_.Build("ui.vert", "ui.frag", error) ||
-      !blit_.Build("blit.vert", "blit.frag", error)) {
+  scene_.Define("scene.vert", "scene.frag");
+  shadow_.Define("shadow.vert", "shadow.frag");
+  sky_.Define("sky.vert", "sky.frag");
+  sun_.Define("sun.vert", "sun.frag");
+  stars_.Define("stars.vert", "stars.frag");
+  ui_.Define("ui.vert", "ui.frag");
+  if (shaders == Shaders::Now && !BuildPrograms(error)) {
     return false;
   }
+  CountPrograms();
   glGenVertexArrays(1, &emptyVao_);
   BuildSkyGeometry();
   glGenVertexArrays(1, &uiVao_);
@@ -407,6 +429,7 @@ void GlRenderer::Render(const Engine& engine, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
   glViewport(0, 0, width, height);
   DrawUi(engine, width, height);
+  CountPrograms();
   // Forget meshes nobody drew for a while (their objects are gone).
   if (frame_ % 300 == 0) {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -456,26 +479,33 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     }
     return true;
   });
+  const SkyLibrary* skies = engine.GetService<SkyLibrary>();
+  const SkyLook& sky = (skies != nullptr ? *skies : ownSkies_).Find(env.skybox);
+  if (camera == nullptr) {
+    // Menus and loading screens have no 3-D view: only their UI is drawn, over the sky's
+    // horizon colour, and the first frame of a run compiles no 3-D programs for them.
+    if (!reportedNoCamera_) {
+      reportedNoCamera_ = true;
+      LogInfo("render", "no active camera: only the UI is drawn");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
   const Light* light = engine.FindFirstActive<Light>();
 
-  glm::vec3 camPos{0.0F, 2.0F, -10.0F};
-  glm::vec3 camFwd{0.0F, 0.0F, 1.0F};
-  glm::vec3 camUp{0.0F, 1.0F, 0.0F};
-  float fov = 60.0F;
-  float nearClip = 0.3F;
-  float farClip = 1000.0F;
-  if (camera != nullptr) {
-    const GameObject& o = camera->gameObject();
-    camPos = o.WorldPosition();
-    camFwd = o.Forward();
-    camUp = o.Up();
-    fov = std::clamp(camera->fieldOfView, 1.0F, 179.0F);
-    nearClip = std::max(camera->nearClip, 0.01F);
-    farClip = std::max(camera->farClip, nearClip + 1.0F);
-  } else if (!reportedNoCamera_) {
-    reportedNoCamera_ = true;
-    LogWarning("render", "no active camera; drawing from a default view");
-  }
+  // Drawn poses: a camera carried by a moving body moves with it between physics steps.
+  const GameObject& camObject = camera->gameObject();
+  const glm::quat camRotation = camObject.DrawnWorldRotation();
+  const glm::vec3 camPos = camObject.DrawnWorldPosition();
+  const glm::vec3 camFwd = camRotation * glm::vec3(0, 0, 1);
+  const glm::vec3 camUp = camRotation * glm::vec3(0, 1, 0);
+  const float fov = std::clamp(camera->fieldOfView, 1.0F, 179.0F);
+  const float nearClip = std::max(camera->nearClip, 0.01F);
+  float farClip = std::max(camera->farClip, nearClip + 1.0F);
   farClip = std::min(farClip, preset.drawDistance * 1.05F);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const glm::mat4 view = glm::lookAtLH(camPos, camPos + camFwd, camUp);
@@ -493,9 +523,6 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
   }
   sunColor *= std::max(env.sunIntensity, 0.0F);
   const glm::vec3 ambient = glm::vec3(env.ambientColor) * std::max(env.ambientIntensity, 0.0F);
-
-  const SkyLibrary* skies = engine.GetService<SkyLibrary>();
-  const SkyLook& sky = (skies != nullptr ? *skies : ownSkies_).Find(env.skybox);
 
   // Gather what is in view, and in the same walk what may throw a shadow into it.
   items_.clear();
@@ -525,7 +552,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     if (gpu == nullptr) {
       return true;
     }
-    const glm::mat4 model = mr->gameObject().WorldMatrix();
+    const glm::mat4 model = mr->gameObject().DrawnWorldMatrix();
     const Mesh& mesh = *mr->mesh;
     const glm::vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5F;
     const glm::vec3 centre = glm::vec3(model * glm::vec4(localCentre, 1.0F));

@@ -27,8 +27,15 @@ class MeshRenderer;
 /// SkyLibrary service when installed, else from its own.
 class GlRenderer final : public Renderer {
  public:
-  /// Null with the reason in `error` when the shaders do not build on this driver.
-  static std::unique_ptr<GlRenderer> Create(bool softwareDriver, std::string& error);
+  /// When the shader programs are compiled: all at once in Create, or each when it first
+  /// draws (a window shows its first frame sooner; call BuildPrograms after it).
+  enum class Shaders { Now, OnFirstUse };
+  /// Null with the reason in `error` when the shaders do not build on this driver (with
+  /// Shaders::OnFirstUse that shows later, in BuildPrograms).
+  static std::unique_ptr<GlRenderer> Create(bool softwareDriver, std::string& error,
+                                            Shaders shaders = Shaders::Now);
+  /// Builds every program not built yet; false with the reason when one does not build.
+  bool BuildPrograms(std::string& error);
   ~GlRenderer() override;
 
   /// Draws into the framebuffer bound as GL_DRAW_FRAMEBUFFER when called (0 for the window).
@@ -85,7 +92,7 @@ class GlRenderer final : public Renderer {
     int samples = 0;
   };
 
-  bool Init(bool softwareDriver, std::string& error);
+  bool Init(bool softwareDriver, Shaders shaders, std::string& error);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint Texture(const Engine& engine, const std::string& name, bool forUi = false);
   void EnsureTarget(Target& t, int width, int height, int samples, bool withColorTexture);
@@ -93,6 +100,7 @@ class GlRenderer final : public Renderer {
   void DrawScene(const Engine& engine, int width, int height, GLuint finalFbo);
   void DrawUi(const Engine& engine, int width, int height);
   void UploadFontAtlas();
+  void CountPrograms();
   void BuildSkyGeometry();
   /// The program of a scene variant; the plain one when the variant cannot be built.
   GlProgram& SceneProgram(bool textured, int shadow, bool lamps);
@@ -104,7 +112,6 @@ class GlRenderer final : public Renderer {
   GlProgram sun_;
   GlProgram stars_;
   GlProgram ui_;
-  GlProgram blit_;
   GLuint emptyVao_ = 0;
   GLuint skyVao_ = 0;
   GLuint skyVbo_ = 0;

@@ -35,6 +35,9 @@ std::unique_ptr<GlWindow> GlWindow::Create(const Options& options, std::string& 
     error = std::string("cannot create the window: ") + SDL_GetError();
     return nullptr;
   }
+  if (options.onStage) {
+    options.onStage("window");
+  }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     // Some drivers offer only a compatibility context; ES3 shaders still run there.
@@ -51,6 +54,9 @@ std::unique_ptr<GlWindow> GlWindow::Create(const Options& options, std::string& 
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  if (options.onStage) {
+    options.onStage("context");
+  }
   w->fullscreen_ = options.fullscreen;
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   w->renderer_ = name != nullptr ? name : "";

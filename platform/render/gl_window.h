@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
@@ -19,6 +21,8 @@ class GlWindow {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Brimvale";
+    /// Told "window" once the window exists and "context" once its context is current.
+    std::function<void(std::string_view stage)> onStage;
   };
 
   /// Null, with the reason in `error`, when SDL video, the window or the context cannot be

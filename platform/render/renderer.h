@@ -15,6 +15,8 @@ struct RenderStats {
   int uiBatches = 0;
   int uiTriangles = 0;
   bool shadows = false;
+  /// Shader programs compiled so far (they are built when first drawn with, or all at once).
+  int programsBuilt = 0;
 };
 
 /// Draws the engine's loaded scenes: the 3-D world and then the UI over it.

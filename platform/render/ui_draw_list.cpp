@@ -206,12 +206,7 @@ void DrawText(UiDrawList& out, const Mapper& m, const UiRect& r, float pixelsPer
   if (text.text.empty()) {
     return;
   }
-  std::vector<TextRun> runs;
-  if (text.richText) {
-    runs = ParseRichText(text.text, text.color, text.fontSize);
-  } else {
-    runs.push_back(TextRun{text.text, text.color, std::clamp(text.fontSize, 1, kMaxRichTextSize)});
-  }
+  const std::vector<TextRun>& runs = text.Runs();
   glm::vec2 a = CanvasToScreen(*m.canvas, {r.min.x, r.max.y}, m.screen);
   glm::vec2 b = CanvasToScreen(*m.canvas, {r.max.x, r.min.y}, m.screen);
   // A box laid out for a wider screen wraps inside this one instead of running off it.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collision_layers.h"
@@ -16,10 +18,29 @@ namespace {
 
 constexpr float kStep = 0.02F;
 constexpr std::uint64_t kLookEvery = 3;
+// Far traffic looks ahead and casts its ground ray less often.
+constexpr std::uint64_t kFarLookEvery = 9;
+constexpr std::uint64_t kFarGroundEvery = 4;
+// Far traffic comes back to full detail this much inside the focus radius (m).
+constexpr float kFarMargin = 10.0F;
+
+// The active traffic foci of an engine (usually one: the toggle volume round the truck).
+struct TrafficFocusSet {
+  std::vector<const TrafficFocus*> foci;
+};
 
 float Dt(const Component& c) {
   const float dt = static_cast<float>(c.engine().time().fixedDelta);
   return dt > 0.0F ? dt : kStep;
+}
+
+/// The number of the current physics step; vehicles take turns by their id.
+std::uint64_t StepNumber(const Component& c) {
+  return static_cast<std::uint64_t>(c.engine().time().fixedTime / Dt(c) + 0.5);
+}
+
+bool MyTurn(const Component& c, std::uint64_t every) {
+  return (StepNumber(c) + c.id()) % every == 0;
 }
 
 float Yaw(const glm::vec3& dir) {
@@ -62,6 +83,37 @@ float GroundUnder(const Component& c, const glm::vec3& p, bool& found) {
 
 // ---------------------------------------------------------------------------------------
 
+void TrafficFocus::OnEnable() {
+  auto* set = engine().GetService<TrafficFocusSet>();
+  if (set == nullptr) {
+    set = &engine().SetService(std::make_shared<TrafficFocusSet>());
+  }
+  set->foci.push_back(this);
+}
+
+void TrafficFocus::OnDisable() {
+  if (auto* set = engine().GetService<TrafficFocusSet>()) {
+    std::erase(set->foci, this);
+  }
+}
+
+bool TrafficFarFromFocus(const Engine& engine, const glm::vec3& where, bool wasFar) {
+  const auto* set = engine.GetService<TrafficFocusSet>();
+  if (set == nullptr || set->foci.empty()) {
+    return false;
+  }
+  for (const TrafficFocus* focus : set->foci) {
+    const glm::vec3 d = focus->gameObject().WorldPosition() - where;
+    const float radius = std::max(0.0F, focus->fullDetailRadius) - (wasFar ? kFarMargin : 0.0F);
+    if (d.x * d.x + d.z * d.z < radius * radius) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
 void TrafficWheels::OnEnable() {
   if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
     rb->SetUseGravity(false);
@@ -79,7 +131,10 @@ void TrafficWheels::FixedUpdate() {
   if (rb == nullptr) {
     return;
   }
-  ground_ = GroundUnder(*this, gameObject().WorldPosition(), grounded_);
+  // Far away the ground changes little between a few steps.
+  if (!rb->isDistant() || MyTurn(*this, kFarGroundEvery)) {
+    ground_ = GroundUnder(*this, gameObject().WorldPosition(), grounded_);
+  }
   if (auto* mover = Enabled(*this, mover_)) {
     spin += mover->speed() * Dt(*this) / std::max(0.1F, radius);
     spin = std::fmod(spin, 6.2831853F);
@@ -118,6 +173,10 @@ float PathFollower::TurnAhead(float ahead) const {
 
 void TrafficMover::OnDisable() {
   speed_ = 0.0F;
+  far_ = false;
+  if (Rigidbody* rb = body_.Get(*this)) {
+    rb->SetDistant(false);
+  }
 }
 
 void TrafficMover::FixedUpdate() {
@@ -129,6 +188,9 @@ void TrafficMover::FixedUpdate() {
     speed_ = 0.0F;
     return;
   }
+  const glm::vec3 p = o.WorldPosition();
+  far_ = TrafficFarFromFocus(engine(), p, far_);
+  rb->SetDistant(far_);
   const float dt = Dt(*this);
   const float want = driver->desiredSpeed();
   if (want > speed_) {
@@ -136,7 +198,6 @@ void TrafficMover::FixedUpdate() {
   } else {
     speed_ = std::max(want, speed_ - deceleration * dt);
   }
-  const glm::vec3 p = o.WorldPosition();
   const glm::vec3 aim = follower->Track(p, speed_);
   glm::vec3 to = aim - p;
   to.y = 0.0F;
@@ -168,11 +229,12 @@ void TrafficAIDriver::FixedUpdate() {
     desired_ = 0.0F;
     return;
   }
-  // The bend ahead and the look ahead are taken every third step (vehicles take turns);
-  // in between, what was seen comes nearer by the distance driven.
+  // The bend ahead and the look ahead are taken every third step (vehicles take turns),
+  // far from the player every ninth; in between, what was seen comes nearer by the
+  // distance driven.
   const float dt = Dt(*this);
-  const auto step = static_cast<std::uint64_t>(engine().time().fixedTime / dt + 0.5);
-  const bool look = (step + id()) % kLookEvery == 0;
+  const std::uint64_t every = rb->isDistant() ? kFarLookEvery : kLookEvery;
+  const bool look = MyTurn(*this, every);
   float want = std::max(0.0F, targetSpeed) / 3.6F;
   // Bends: slow so that the sideways pull stays gentle.
   if (look) {
@@ -192,7 +254,7 @@ void TrafficAIDriver::FixedUpdate() {
   if (world != nullptr && look) {
     clear_ = 1e9F;
     const float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
-                        v * dt * static_cast<float>(kLookEvery);
+                        v * dt * static_cast<float>(every);
     const glm::vec3 fwd = o.Forward();
     const glm::vec3 flat = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
     const float halfLength = vehicleLength * 0.5F;
@@ -231,6 +293,7 @@ void TrailerParent::OnEnable() {
 void TrailerParent::OnDisable() {
   if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
     rb->SetUseGravity(true);
+    rb->SetDistant(false);
   }
 }
 
@@ -248,6 +311,9 @@ void TrailerParent::FixedUpdate() {
   }
   const float dt = Dt(*this);
   const GameObject& o = gameObject();
+  // A trailer is as far from the player as the vehicle that tows it.
+  const auto* towing = p->GetComponent<Rigidbody>();
+  rb->SetDistant(towing != nullptr && towing->isDistant());
   const glm::vec3 h = hitch->WorldHitchPoint();
   const glm::vec3 axle = o.WorldPosition();
   glm::vec3 to = h - axle;
@@ -260,9 +326,10 @@ void TrailerParent::FixedUpdate() {
   glm::vec3 target = h - dir * length;
   glm::vec3 v = (target - axle) / dt;
   v.y = 0.0F;
-  bool found = false;
-  const float ground = GroundUnder(*this, axle, found);
-  v.y = found ? std::clamp((ground - axle.y) / dt * 0.5F, -4.0F, 4.0F) : -3.0F;
+  if (!rb->isDistant() || MyTurn(*this, kFarGroundEvery)) {
+    ground_ = GroundUnder(*this, axle, grounded_);
+  }
+  v.y = grounded_ ? std::clamp((ground_ - axle.y) / dt * 0.5F, -4.0F, 4.0F) : -3.0F;
   const float turn = std::remainder(Yaw(dir) - Yaw(o.Forward()), 6.2831853F);
   rb->SetVelocity(v);
   rb->SetAngularVelocity({0.0F, turn / dt * 0.5F, 0.0F});

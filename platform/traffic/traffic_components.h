@@ -10,12 +10,30 @@
 
 namespace bv {
 
+class Engine;
 class Lane;
 class PathFollower;
 class Rigidbody;
 class TrafficAIDriver;
 class TrafficMover;
 class TrafficWheels;
+
+/// Where the player is: traffic within `fullDetailRadius` metres (on the ground plane) of an
+/// active object carrying this drives on the full model. Farther traffic drives the same
+/// way on a cheaper path: no contacts with the ground or with other far traffic, a ground
+/// ray every few steps, and fewer looks ahead. Without a focus all traffic is full detail.
+class TrafficFocus : public Component {
+  BV_COMPONENT(TrafficFocus)
+ public:
+  float fullDetailRadius = 70.0F;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+/// Whether traffic at `where` drives on the cheaper far path. `wasFar` gives a margin so a
+/// vehicle on the edge does not flip every step.
+bool TrafficFarFromFocus(const Engine& engine, const glm::vec3& where, bool wasFar);
 
 // The six per-vehicle parts of a traffic vehicle. Each can be enabled and disabled on
 // its own; a vehicle moves only while its mover, follower and driver are all enabled
@@ -74,12 +92,15 @@ class TrafficMover : public Component {
   float maxYawRate = 0.9F;    // rad/s
   /// m/s now.
   float speed() const { return speed_; }
+  /// On the cheaper far path (see TrafficFocus).
+  bool far() const { return far_; }
 
   void OnDisable() override;
   void FixedUpdate() override;
 
  private:
   float speed_ = 0.0F;
+  bool far_ = false;
   SiblingRef<Rigidbody> body_;
   SiblingRef<PathFollower> follower_;
   SiblingRef<TrafficAIDriver> driver_;
@@ -138,6 +159,8 @@ class TrailerParent : public Component {
   void FixedUpdate() override;
 
  private:
+  float ground_ = 0.0F;
+  bool grounded_ = false;
   SiblingRef<Rigidbody> body_;
 };
 

@@ -139,29 +139,36 @@ std::optional<glm::vec4> ParseTagColor(std::string_view value) {
 
 std::vector<TextRun> ParseRichText(std::string_view text, const glm::vec4& baseColor,
                                    int baseSize) {
-  // Tokenise into literal text and tag candidates.
+  // Tokenise into literal text and tag candidates. A candidate runs from a '<' to the
+  // first '>' with no other '<' before it; every byte is looked at a bounded number of
+  // times, so a text full of unclosed '<' stays linear.
   std::vector<Token> tokens;
   std::size_t i = 0;
   std::size_t literalStart = 0;
   while (i < text.size()) {
-    if (text[i] == '<') {
-      const auto close = text.find('>', i + 1);
-      const auto nextOpen = text.find('<', i + 1);
-      if (close != std::string_view::npos &&
-          (nextOpen == std::string_view::npos || close < nextOpen)) {
-        auto tag = ParseTag(text.substr(i + 1, close - i - 1));
-        if (tag) {
-          if (literalStart < i) {
-            tokens.push_back({text.substr(literalStart, i - literalStart), std::nullopt});
-          }
-          tokens.push_back({text.substr(i, close - i + 1), tag});
-          i = close + 1;
-          literalStart = i;
-          continue;
-        }
-      }
+    const std::size_t open = text.find('<', i);
+    if (open == std::string_view::npos) {
+      break;
     }
-    ++i;
+    std::size_t end = open + 1;
+    while (end < text.size() && text[end] != '<' && text[end] != '>') {
+      ++end;
+    }
+    if (end == text.size()) {
+      break;
+    }
+    if (text[end] == '<') {
+      i = end;
+      continue;
+    }
+    if (auto tag = ParseTag(text.substr(open + 1, end - open - 1))) {
+      if (literalStart < open) {
+        tokens.push_back({text.substr(literalStart, open - literalStart), std::nullopt});
+      }
+      tokens.push_back({text.substr(open, end - open + 1), tag});
+      literalStart = end + 1;
+    }
+    i = end + 1;
   }
   if (literalStart < text.size()) {
     tokens.push_back({text.substr(literalStart), std::nullopt});

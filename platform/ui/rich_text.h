@@ -27,6 +27,7 @@ inline constexpr int kMaxRichTextSize = 300;
 /// value may be quoted), <size=N>, <b>, <i>, each closed by its </…> tag in proper
 /// nesting. A tag that is unknown, malformed, not closed, or closed out of order is kept
 /// as literal text. Line breaks stay in the runs as '\n'. Adjacent runs of one style merge.
+/// Time and memory are linear in the length of the text, whatever it holds.
 std::vector<TextRun> ParseRichText(std::string_view text, const glm::vec4& baseColor, int baseSize);
 
 /// The text a player reads: the runs' text joined.

@@ -98,8 +98,10 @@ void FollowCamera::Place(float dt) {
   if (t == nullptr) {
     return;
   }
-  const glm::vec3 p = t->WorldPosition();
-  const glm::quat r = t->WorldRotation();
+  // Where the target is drawn, not where it is simulated: a truck drawn between physics
+  // steps would judder against a camera that jumps with every step.
+  const glm::vec3 p = t->DrawnWorldPosition();
+  const glm::quat r = t->DrawnWorldRotation();
   GameObject& self = gameObject();
   switch (mode_) {
     case CameraMode::ThirdPerson: {

@@ -9,7 +9,8 @@
 namespace bv {
 
 /// The player's follow camera: moves its own object after every frame to look at the
-/// target in the current mode. On enable it becomes the registry's active player camera.
+/// target, as the target is drawn this frame, in the current mode. On enable it becomes the
+/// registry's active player camera.
 ///
 /// Third-person: `distance` metres behind and `height` metres above the target, tilted
 /// down by `pitchAngle` degrees, looking at a point `verticalOffset` metres above the

@@ -1,5 +1,8 @@
 #include <string>
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
 #include "ads/ad_network_setup.h"
 #include "ads/auto_ad.h"
 #include "ads_fixture.h"
@@ -54,6 +57,73 @@ TEST(AdsConfigTest, TheShippedConfigurationNamesEveryUnitAndThreeBannerSlots) {
   AutoAd autoAd;
   autoAd.ApplyConfig(config);
   EXPECT_FLOAT_EQ(autoAd.AutoAdTime, 90.0F);
+}
+
+// The rectangle (SDK units, y down) a slot takes on a screen of `screen` SDK units.
+glm::vec4 SlotRect(const BannerAd& slot, glm::vec2 screen) {
+  glm::vec2 size{320, 50};
+  switch (slot.BannerSize) {
+    case BannerSizes::Standard_320x50:
+      break;
+    case BannerSizes::Large_320x100:
+      size = {320, 100};
+      break;
+    case BannerSizes::MediumRectangle_300x250:
+      size = {300, 250};
+      break;
+    case BannerSizes::Adaptive_AutoWidthHeight:
+      size = {screen.x, 90};  // the tallest anchored adaptive banner
+      break;
+  }
+  const float left = 0;
+  const float centreX = 0.5F * (screen.x - size.x);
+  const float right = screen.x - size.x;
+  const float bottom = screen.y - size.y;
+  glm::vec2 at{centreX, 0};
+  switch (slot.Banner_Position) {
+    case BannerPositions::TopCentre:
+      break;
+    case BannerPositions::TopRight:
+      at = {right, 0};
+      break;
+    case BannerPositions::TopLeft:
+      at = {left, 0};
+      break;
+    case BannerPositions::BottomCentre:
+      at = {centreX, bottom};
+      break;
+    case BannerPositions::BottomRight:
+      at = {right, bottom};
+      break;
+    case BannerPositions::BottomLeft:
+      at = {left, bottom};
+      break;
+    case BannerPositions::ScreenCentre:
+      at = {centreX, 0.5F * (screen.y - size.y)};
+      break;
+  }
+  return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+TEST(AdsConfigTest, TheShippedBannerSlotsNeverCoverEachOther) {
+  AdsManager ads;
+  ads.ApplyConfig(ShippedConfig());
+  ASSERT_EQ(ads.bannerAd.size(), 3U);
+  // The smallest landscape phone, a common one, and a tablet.
+  for (glm::vec2 screen : {glm::vec2(640, 360), glm::vec2(915, 412), glm::vec2(1280, 800)}) {
+    for (std::size_t a = 0; a < 3; ++a) {
+      for (std::size_t b = a + 1; b < 3; ++b) {
+        const glm::vec4 p = SlotRect(ads.bannerAd[a], screen);
+        const glm::vec4 q = SlotRect(ads.bannerAd[b], screen);
+        const bool apart = p.z <= q.x || q.z <= p.x || p.w <= q.y || q.w <= p.y;
+        EXPECT_TRUE(apart) << "slots " << a << " and " << b << " overlap on " << screen.x << "x"
+                           << screen.y;
+      }
+    }
+  }
+  // The loading panel's big banner stays the big one in the middle.
+  EXPECT_EQ(ads.bannerAd[1].Banner_Position, BannerPositions::ScreenCentre);
+  EXPECT_EQ(ads.bannerAd[1].BannerSize, BannerSizes::MediumRectangle_300x250);
 }
 
 TEST(AdsConfigTest, BrokenBannerEntriesKeepTheirSlotIndex) {

@@ -1,5 +1,9 @@
+#include <dlfcn.h>
+
 #include <csignal>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +13,7 @@
 #include "analytics_fixture.h"
 #include "platform/analytics/crash_handlers.h"
 #include "platform/analytics/local_crash_reporter.h"
+#include "platform/analytics/stack_trace.h"
 
 namespace bv::test {
 namespace {
@@ -189,6 +194,75 @@ TEST_F(FatalHandlers, AFatalSignalLeavesAReportLine) {
   EXPECT_TRUE(reports[0]["fatal"].get<bool>());
   EXPECT_EQ(reports[0]["type"], "SIGFPE");
   EXPECT_FALSE(reports[0]["stack"].empty());
+}
+
+// A store through an address the compiler cannot see to be bad: a real fault.
+[[gnu::noinline]] void StoreThroughABadPointer() {
+  volatile std::uintptr_t bad = 16;
+  *reinterpret_cast<volatile int*>(bad) = 1;
+}
+
+std::uintptr_t Hex(const nlohmann::json& value) {
+  return static_cast<std::uintptr_t>(std::stoull(value.get<std::string>(), nullptr, 16));
+}
+
+// A library that is not part of the test binary's own dependencies.
+constexpr const char* kLateLibrary = "libdl.so.2";
+
+TEST_F(FatalHandlers, ASegmentationFaultReportListsTheModulesItsFramesFallIn) {
+  for (const LoadedModule& m : ListLoadedModules()) {
+    ASSERT_EQ(m.path.find(kLateLibrary), std::string::npos) << "already loaded: " << m.path;
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_DEATH(
+      {
+        Install();
+        // Loaded after installation, as a graphics driver is: the next frame notes it.
+        if (::dlopen(kLateLibrary, RTLD_NOW) == nullptr) {
+          std::abort();
+        }
+        clock.Advance(1.0 / 60.0);
+        engine.RunFrame();
+        StoreThroughABadPointer();
+      },
+      "");
+  const auto reports = ReportsFile();
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0]["type"], "SIGSEGV");
+  ASSERT_TRUE(reports[0].contains("modules"));
+  const nlohmann::json& modules = reports[0]["modules"];
+  ASSERT_TRUE(modules.is_array());
+  ASSERT_FALSE(modules.empty());
+
+  const nlohmann::json& exe = modules[0];
+  EXPECT_EQ(exe["path"], std::filesystem::canonical("/proc/self/exe").string());
+  const auto here = reinterpret_cast<std::uintptr_t>(&StoreThroughABadPointer);
+  EXPECT_LE(Hex(exe["base"]), Hex(exe["start"]));
+  EXPECT_TRUE(Hex(exe["start"]) <= here && here < Hex(exe["end"]))
+      << "the child was forked: its code sits where ours does";
+  EXPECT_FALSE(exe["buildId"].get<std::string>().empty());
+
+  bool lateLibraryListed = false;
+  for (const auto& m : modules) {
+    lateLibraryListed |= m["path"].get<std::string>().find(kLateLibrary) != std::string::npos;
+  }
+  EXPECT_TRUE(lateLibraryListed);
+
+  const nlohmann::json& stack = reports[0]["stack"];
+  ASSERT_GE(stack.size(), 3U);
+  int inExecutable = 0;
+  for (const auto& frame : stack) {
+    const std::uintptr_t pc = Hex(frame);
+    const nlohmann::json* owner = nullptr;
+    for (const auto& m : modules) {
+      if (Hex(m["start"]) <= pc && pc < Hex(m["end"])) {
+        owner = &m;
+      }
+    }
+    EXPECT_NE(owner, nullptr) << "frame " << frame << " is in no listed module";
+    inExecutable += owner == &exe ? 1 : 0;
+  }
+  EXPECT_GE(inExecutable, 2) << "the faulting function and the test that called it";
 }
 
 }  // namespace

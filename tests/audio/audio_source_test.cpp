@@ -241,3 +241,42 @@ TEST(SdlAudio, MixReachesTheDeviceAndPauseHolds) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// Sounds made by code are made when first asked for, once, so start-up pays for none.
+TEST(ClipMakers, AClipIsMadeOnceWhenFirstAskedFor) {
+  VirtualClock clock;
+  Engine engine{clock};
+  AudioSystem& audio = InstallAudioSystem(engine);
+  int made = 0;
+  audio.RegisterClipMaker("Beep", [&made] {
+    ++made;
+    return AudioClip{44100, std::vector<float>(441, 0.5F)};
+  });
+  audio.RegisterClipMaker("Silent", [&made] {
+    ++made;
+    return AudioClip{};
+  });
+  audio.RegisterClipMaker("Replaced", [&made] {
+    ++made;
+    return AudioClip{44100, {0.1F}};
+  });
+  ASSERT_TRUE(audio.RegisterClip("Replaced", AudioClip{22050, {0.3F, 0.3F}}));
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(audio.ClipNames(), (std::vector<std::string>{"Beep", "Replaced", "Silent"}));
+  const AudioClip* beep = audio.FindClip("Beep");
+  ASSERT_NE(beep, nullptr);
+  EXPECT_EQ(beep->samples.size(), 441U);
+  EXPECT_EQ(audio.FindClip("Beep"), beep);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(audio.FindClip("Replaced")->sampleRate, 22050) << "a clip given later wins";
+  EXPECT_EQ(audio.FindClip("Silent"), nullptr) << "an empty clip is refused";
+  EXPECT_EQ(audio.FindClip("Silent"), nullptr);
+  EXPECT_EQ(made, 2) << "and not made again";
+  EXPECT_EQ(audio.FindClip("Unknown"), nullptr);
+}
+
+}  // namespace
+}  // namespace bv

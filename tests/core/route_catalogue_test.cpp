@@ -94,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{
             R"({"CargoName": "X", "LevelTime": "long", "_StartingPoint": "Kpk", "_FinalPoint": "Kpk", "_ThisLevelTruck": "TankerTruck"})",
             "LevelTime must be a 32-bit integer"},
+        // Numbers past the 32-bit range are refused, not wrapped: 2^64 - 1 must not read
+        // as -1, 2^32 + 1 must not read as 1.
+        BadRecord{
+            R"({"CargoName": "X", "LevelNumber": 18446744073709551615, "_StartingPoint": "Kpk", "_FinalPoint": "Kpk", "_ThisLevelTruck": "TankerTruck"})",
+            "LevelNumber must be a 32-bit integer"},
+        BadRecord{
+            R"({"CargoName": "X", "LevelTime": 4294967297, "_StartingPoint": "Kpk", "_FinalPoint": "Kpk", "_ThisLevelTruck": "TankerTruck"})",
+            "LevelTime must be a 32-bit integer"},
+        BadRecord{
+            R"({"CargoName": "X", "LevelTime": 350.5, "_StartingPoint": "Kpk", "_FinalPoint": "Kpk", "_ThisLevelTruck": "TankerTruck"})",
+            "LevelTime must be a 32-bit integer"},
         BadRecord{
             R"({"CargoName": "X", "Cargo": "Y", "_StartingPoint": "Kpk", "_FinalPoint": "Kpk", "_ThisLevelTruck": "TankerTruck"})",
             "unknown field \"Cargo\""}));

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -30,6 +31,41 @@ struct Loader : Component {
       engine().LoadScene("Second");
       *seenAfterRequest = engine().activeSceneName();
     }
+  }
+};
+
+// Asks for an immediate load of "Second" from inside a frame, then keeps using itself.
+struct ImpatientLoader : Component {
+  BV_COMPONENT(ImpatientLoader)
+  struct Seen {
+    bool asked = false;
+    std::string sceneRightAfter;
+    std::string ownNameRightAfter;
+  };
+  bool fromSequence = false;
+  Seen* seen = nullptr;
+  void Start() override {
+    if (fromSequence) {
+      StartSequence("AskLater", AskLater());
+    }
+  }
+  void Update() override {
+    if (!fromSequence) {
+      Ask();
+    }
+  }
+  Task AskLater() {
+    co_await NextFrame();
+    Ask();
+  }
+  void Ask() {
+    if (seen->asked) {
+      return;
+    }
+    seen->asked = true;
+    engine().LoadSceneNow("Second");
+    seen->sceneRightAfter = engine().activeSceneName();
+    seen->ownNameRightAfter = gameObject().name();
   }
 };
 
@@ -101,6 +137,57 @@ TEST_F(Scenes, PathsTagsAndTypeLookups) {
   EXPECT_EQ(engine.FindFirstActive("Marker"), nullptr);
 }
 
+TEST_F(Scenes, AnObjectKeptAcrossLoadsByItsBuilderWakesOnceTheBuilderReturns) {
+  std::size_t hooksDuringBuild = 99;
+  engine.RegisterScene("WithKeeper", [this, &hooksDuringBuild](Scene& s) {
+    GameObject& keeper = s.CreateRoot("Keeper");
+    keeper.AddComponent<Probe>(log, "k").recordFrames = true;
+    keeper.AddChild("Asleep").SetActive(false);
+    keeper.FindChild("Asleep")->AddComponent<Probe>(log, "asleep");
+    engine.DontDestroyOnLoad(keeper);
+    keeper.AddComponent<Probe>(log, "late");
+    keeper.SetActive(false);
+    keeper.SetActive(true);
+    hooksDuringBuild = log.size();
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("WithKeeper"));
+  EXPECT_EQ(hooksDuringBuild, 0U) << "no hook runs while the builder is still setting fields";
+  EXPECT_THAT(log, ElementsAre("k:Awake", "k:OnEnable", "late:Awake", "late:OnEnable"));
+  Frames(1);
+  EXPECT_THAT(log, ElementsAre("k:Awake", "k:OnEnable", "late:Awake", "late:OnEnable", "k:Start",
+                               "late:Start", "k:Update", "k:LateUpdate"));
+  ASSERT_TRUE(engine.LoadSceneNow("Second"));
+  GameObject* keeper = engine.FindPath("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(keeper->scene(), &engine.persistentScene());
+  log.clear();
+  keeper->FindChild("Asleep")->SetActive(true);
+  EXPECT_THAT(log, ElementsAre("asleep:Awake", "asleep:OnEnable"));
+}
+
+TEST_F(Scenes, AnImmediateLoadAskedForInsideAFrameWaitsForTheEndOfTheFrame) {
+  for (const bool fromSequence : {false, true}) {
+    SCOPED_TRACE(fromSequence ? "from a sequence" : "from Update");
+    ImpatientLoader::Seen seen;
+    engine.RegisterScene("Impatient", [fromSequence, &seen](Scene& s) {
+      auto& asker = s.CreateRoot("Asker").AddComponent<ImpatientLoader>();
+      asker.fromSequence = fromSequence;
+      asker.seen = &seen;
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("Impatient"));
+    Frames(1);
+    if (fromSequence) {
+      EXPECT_FALSE(seen.asked);
+      Frames(1);
+    }
+    EXPECT_TRUE(seen.asked);
+    EXPECT_EQ(seen.sceneRightAfter, "Impatient") << "the caller's scene runs to the frame's end";
+    EXPECT_EQ(seen.ownNameRightAfter, "Asker");
+    EXPECT_EQ(engine.activeSceneName(), "Second");
+    EXPECT_NE(engine.FindPath("Other"), nullptr);
+  }
+}
+
 TEST_F(Scenes, ResourcesAreBuiltWholeThenWokenUnderTheirParent) {
   ASSERT_TRUE(engine.LoadSceneNow("First"));
   GameObject* panel = engine.FindPath("Root/Panel");
@@ -135,6 +222,19 @@ TEST_F(Scenes, BoundOperationsCallByNameWithTheirArgument) {
   EXPECT_EQ(error, "no operation 'Missing' on Marker");
 }
 
+TEST_F(Scenes, AFloatReachesAnIntOperationOnlyWhenItIsWholeAndFits) {
+  OperationRegistry& ops = engine.operations();
+  ops.Register<Marker>("Marker", "SetValue", &Marker::SetValue);
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  auto* m = engine.FindFirstActive<Marker>();
+  EXPECT_TRUE(ops.Call(*m, "SetValue", OpArg{-7.0F}));
+  EXPECT_EQ(m->value, -7);
+  for (const float refused : {2.5F, 1e30F, -1e30F, 2147483648.0F, std::nanf("")}) {
+    EXPECT_FALSE(ops.Call(*m, "SetValue", OpArg{refused})) << refused;
+    EXPECT_EQ(m->value, -7) << refused;
+  }
+}
+
 TEST_F(Scenes, PhysicsStepsFollowGameTimeAndDropAfterLongGaps) {
   int steps = 0;
   engine.AddPhysicsHook([&steps](double dt) {
@@ -148,8 +248,12 @@ TEST_F(Scenes, PhysicsStepsFollowGameTimeAndDropAfterLongGaps) {
   EXPECT_EQ(steps, 50) << "a paused game all but freezes physics";
   engine.SetTimeScale(1.0);
   steps = 0;
-  Frames(1, 30.0);  // a resume after the phone slept
-  EXPECT_LE(steps, Engine::kMaxPhysicsStepsPerFrame);
+  Frames(1, 30.0);  // a resume after the phone slept: 0.25 s counts, 12 steps are due
+  EXPECT_EQ(steps, Engine::kMaxPhysicsStepsPerFrame);
+  Frames(1);
+  EXPECT_EQ(steps, Engine::kMaxPhysicsStepsPerFrame) << "the steps over the cap are dropped";
+  Frames(1);
+  EXPECT_EQ(steps, Engine::kMaxPhysicsStepsPerFrame + 1);
 }
 
 TEST_F(Scenes, TimeScaleRefusesNonsense) {

@@ -1,3 +1,8 @@
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "engine_fixture.h"
@@ -55,6 +60,23 @@ class Sequencer : public Component {
   Task UntilFlag(const bool* flag) {
     co_await WaitUntil([flag] { return *flag; });
     log.push_back("flag");
+  }
+  Task ThrowsAtOnce() {
+    throw std::runtime_error("bad first step");
+    co_return;
+  }
+  Task UntilThrows(bool standard) {
+    co_await WaitUntil([standard]() -> bool {
+      if (standard) {
+        throw std::runtime_error("bad condition");
+      }
+      throw 7;
+    });
+    log.push_back("after the condition");
+  }
+  Task AroundUntilThrows() {
+    co_await UntilThrows(true);
+    log.push_back("after the inner sequence");
   }
 };
 
@@ -115,7 +137,8 @@ TEST_F(Sequences, DeactivationAndDestructionEndSequences) {
   o.SetActive(true);
   Frames(2);
   EXPECT_EQ(ticks, 3) << "a reactivated object does not resume old sequences";
-  EXPECT_FALSE(s.StartSequence("Counter", s.Counter(&ticks)) && false);
+  EXPECT_TRUE(s.StartSequence("Counter", s.Counter(&ticks))) << "a new sequence may start";
+  EXPECT_EQ(ticks, 4);
   engine.Destroy(o);
   Frames(3);
   EXPECT_EQ(ticks, 5) << "one more frame ran before the end-of-frame destroy";
@@ -155,6 +178,45 @@ TEST_F(Sequences, SelfStopEndsAtTheNextWaitAndExceptionsEndOnlyTheirSequence) {
   SetLogSink(std::move(quiet));
   EXPECT_THAT(s.log, ElementsAre("before", "a:begin", "a:end"));
   EXPECT_EQ(engine.RunningSequenceCount(), 0U);
+}
+
+TEST_F(Sequences, ExceptionsOfABodyOrAConditionEndTheSequenceAndReachTheErrorHandler) {
+  struct Case {
+    const char* name;
+    std::function<Task(Sequencer&)> make;
+    const char* what;
+    bool endsInFirstSteps;
+  };
+  const Case cases[] = {
+      {"Throws", [](Sequencer& s) { return s.Throws(); }, "bad sequence", false},
+      {"ThrowsAtOnce", [](Sequencer& s) { return s.ThrowsAtOnce(); }, "bad first step", true},
+      {"UntilThrows", [](Sequencer& s) { return s.UntilThrows(true); }, "bad condition", false},
+      {"UntilThrowsOther", [](Sequencer& s) { return s.UntilThrows(false); }, "unknown exception",
+       false},
+      {"AroundUntilThrows", [](Sequencer& s) { return s.AroundUntilThrows(); }, "bad condition",
+       false},
+  };
+  std::vector<std::string> errors;
+  engine.SetErrorHandler([&errors](std::string_view where, std::string_view what) {
+    errors.push_back(std::string(where) + "|" + std::string(what));
+  });
+  auto quiet = SetLogSink([](LogLevel, std::string_view, std::string_view) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    GameObject& holder = engine.CreateObject("Holder");
+    auto& s = holder.AddChild("S").AddComponent<Sequencer>();
+    EXPECT_EQ(s.StartSequence(c.name, c.make(s)), !c.endsInFirstSteps);
+    Frames(3);
+    EXPECT_FALSE(s.IsSequenceRunning(c.name));
+    EXPECT_EQ(engine.RunningSequenceCount(), 0U);
+    EXPECT_TRUE(s.log.empty()) << "nothing after the throw ran";
+    EXPECT_THAT(errors, ElementsAre("sequence " + std::string(c.name) +
+                                    " of Sequencer on 'Holder/S'|" + c.what))
+        << "reported once, with the sequence and its object";
+    engine.DestroyImmediate(holder);
+  }
+  SetLogSink(std::move(quiet));
 }
 
 TEST_F(Sequences, ConditionIsTestedEveryFrameFromTheNextOne) {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/desktop.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
-#include "platform/render/desktop.h"
 #include "platform/render/frame_capture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_state.h"

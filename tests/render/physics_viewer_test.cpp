@@ -6,9 +6,9 @@
 #include <string>
 
 #include "assets/physics_scene_visuals.h"
+#include "platform/desktop/desktop.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
-#include "platform/render/desktop.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_io.h"

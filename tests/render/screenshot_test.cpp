@@ -10,6 +10,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_io.h"
@@ -224,6 +225,67 @@ TEST_F(ScreenshotTest, SunDiscAtNoonOnly) {
   engine.environment().sunIntensity = 0.2F;
   const Rgb night = At(Shot(), 640, 360);
   EXPECT_LT(night.r + night.g + night.b, 120) << "no sun at midnight";
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+bool Red(Rgb c) {
+  return c.r > 150 && c.g < 80 && c.b < 80;
+}
+
+// Bodies between physics steps are drawn at their drawn pose, and so is a camera: what the
+// renderer shows is the drawn world, not the simulated one.
+TEST_F(ScreenshotTest, MeshesAndTheCameraAreDrawnAtTheirDrawnPoses) {
+  GameObject* truck = engine.FindPath("Truck");
+  GameObject* camera = engine.FindPath("Camera");
+  ASSERT_TRUE(Red(At(Shot(), 640, 400)));
+  const glm::vec3 aside{6.0F, 0.0F, 0.0F};
+  truck->SetDrawnPose(truck->WorldPosition() + aside, truck->WorldRotation());
+  const RgbaImage shifted = Shot();
+  EXPECT_FALSE(Red(At(shifted, 640, 400)));
+  EXPECT_GT(CountPixels(shifted, 800, 300, 1280, 500, Red), 2000) << "drawn to the right";
+  camera->SetDrawnPose(camera->WorldPosition() + aside, camera->WorldRotation());
+  EXPECT_TRUE(Red(At(Shot(), 640, 400))) << "a camera moved with it sees it where it was";
+  // Moving the object from code ends its drawn pose; the camera's stays.
+  truck->local().position.z += 0.01F;
+  EXPECT_FALSE(Red(At(Shot(), 640, 400)));
+}
+
+// A window compiles only what its first frame draws with; the rest is built after it.
+TEST_F(ScreenshotTest, ProgramsBuiltOnFirstUseDrawTheSamePicture) {
+  std::string error;
+  auto lazy = GlRenderer::Create(false, error, GlRenderer::Shaders::OnFirstUse);
+  ASSERT_TRUE(lazy) << error;
+  EXPECT_EQ(lazy->stats().programsBuilt, 0);
+  GlFrameCapture capture(*lazy);
+  const auto day = capture.Capture(engine, 1280, 720, error);
+  ASSERT_TRUE(day) << error;
+  EXPECT_TRUE(Red(At(*day, 640, 400)));
+  ExpectNear(*day, 70, 50, {0, 0, 255}, 8, "UI");
+  EXPECT_EQ(lazy->stats().programsBuilt, 5) << "no stars by day";
+  ASSERT_TRUE(lazy->BuildPrograms(error)) << error;
+  EXPECT_EQ(lazy->stats().programsBuilt, 6);
+  EXPECT_EQ(capture_->renderer().stats().programsBuilt, 6) << "built at once by default";
+}
+
+TEST_F(ScreenshotTest, AProgramThatDoesNotBuildIsReportedAndLeftOut) {
+  Shot();  // the capture's context is current
+  GlProgram broken;
+  broken.Define("no_such.vert", "ui.frag");
+  broken.Use();
+  EXPECT_FALSE(broken.built());
+  EXPECT_EQ(broken.Uniform("uScreen"), -1);
+  std::string error;
+  EXPECT_FALSE(broken.Ensure(error));
+  EXPECT_NE(error.find("no_such.vert"), std::string::npos) << error;
+  GLint current = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, 0);
+  EXPECT_TRUE(Red(At(Shot(), 640, 400))) << "the renderer still draws";
 }
 
 }  // namespace

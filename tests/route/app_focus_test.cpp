@@ -4,8 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "core/checkpoint_mode.h"
+#include "core/game_manager.h"
+#include "platform/ads/simulated_ad_network.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/game_runtime.h"
 #include "tests/scenario/driver_process.h"
@@ -102,6 +108,112 @@ TEST_F(LevelInProcess, TiltSteersFromHowTheDeviceWasHeldWhenDrivingStartedOrResu
   EXPECT_NEAR(registry->PlayerInput().steer, 0.0F, 1e-4F);
   input->tilt = -0.4F;
   EXPECT_NEAR(registry->PlayerInput().steer, -0.3F, 1e-4F);
+}
+
+/// A checkpoint mode's level handler as the modes will bring one: a level of `seconds`.
+class FakeLevelHandler final : public Component, public CheckpointLevelHandler {
+  BV_COMPONENT(FakeLevelHandler)
+
+ public:
+  void SetupLevel() override { ++setups; }
+  std::int32_t GetCurrentLevelTime() const override { return seconds; }
+  std::int32_t CurrentLevel() const override { return level; }
+  std::int32_t NumberOfLevels() const override { return levels; }
+  void OnCameraChange(float angle) override { lastAngle = angle; }
+
+  int setups = 0;
+  std::int32_t seconds = 12;
+  std::int32_t level = 3;
+  std::int32_t levels = 3;
+  float lastAngle = -1.0F;
+};
+
+TEST_F(LevelInProcess, CheckpointModesOnlyNeedTheirHandlersAndResources) {
+  engine().RegisterResource("TrainingEnv", [](GameObject&) {});
+  engine().RegisterResource("TrainingVehicle", [](GameObject&) {});
+  GameManager::Instance(engine()).CurrentMode = "trainingmode";
+  ASSERT_TRUE(engine().LoadSceneNow("Play"));
+  GameObject* handlerObject = engine().FindPath("_trainingModePlayHandler");
+  ASSERT_NE(handlerObject, nullptr);
+  auto& handler = handlerObject->AddComponent<FakeLevelHandler>();
+  Frames(1);
+
+  EXPECT_EQ(handler.setups, 1);
+  EXPECT_TRUE(Shown("**/trainingModeGuidePanel"));
+  EXPECT_EQ(engine().FindPath("**/parkingModeGuidePanel"), nullptr);
+  EXPECT_EQ(engine().FindPath("_parkingModePlayHandler"), nullptr);
+  EXPECT_TRUE(Shown("**/TimerHolder"));
+  EXPECT_TRUE(Shown("**/ModeInstructions"));
+  EXPECT_FALSE(Shown("**/PlayPanel"));
+  EXPECT_EQ(engine().FindPath("FinalPoints"), nullptr) << "the route world is not used";
+
+  Component* ui = engine().FindFirstActive("PlayUI");
+  ASSERT_TRUE(
+      engine().operations().Call(*ui, "StartPlayingLevel", std::string("starttraininglevel")));
+  Frames(1);
+  EXPECT_TRUE(Shown("**/PlayPanel"));
+  EXPECT_FALSE(Shown("**/trainingModeGuidePanel"));
+  EXPECT_FALSE(Shown("**/WatchAdToSkipLevelOfTrainingModes")) << "the last level has no skip";
+  auto text = [this](const char* path) {
+    return engine().FindPath(path)->GetComponent<Text>()->text;
+  };
+  Frames(121);  // two seconds
+  EXPECT_EQ(text("**/SecondsText"), "10");
+  EXPECT_EQ(text("**/MinText"), "00");
+  EXPECT_TRUE(engine().FindPath("**/TicTocSfx")->GetComponent<AudioSource>()->isPlaying());
+
+  // A pause keeps the seconds left.
+  ASSERT_TRUE(engine().operations().Call(*ui, "OnPause", {}));
+  for (int i = 0; i < 10; ++i) {
+    runtime->virtualClock()->Advance(1.0);
+    engine().RunFrame();
+  }
+  ASSERT_TRUE(engine().operations().Call(*ui, "OnResume", {}));
+  Frames(59);
+  EXPECT_EQ(text("**/SecondsText"), "10") << "a resumed countdown first waits a full second";
+  Frames(2);
+  EXPECT_EQ(text("**/SecondsText"), "09");
+
+  // The camera change reaches the markers of the mode.
+  ASSERT_TRUE(engine().operations().Call(*ui, "OnCameraViewChanged", {}));
+  EXPECT_FLOAT_EQ(handler.lastAngle, 0.0F);
+
+  // Completing the mode's last level hides Next and raises nothing.
+  SettingsStore* store = engine().GetService<SettingsStore>();
+  store->SetInt("training_levels_completed", 3);
+  ASSERT_TRUE(engine().operations().Call(*ui, "OnLevelComplete", {}));
+  auto* network = engine().GetService<SimulatedAdNetwork>();
+  for (int i = 0; i < 400 && !Shown("**/LevelCompletePanel"); ++i) {
+    Frames(1);
+    if (network != nullptr && network->showing()) {
+      network->CloseShowing();  // the interstitial after a completion
+    }
+  }
+  EXPECT_TRUE(Shown("**/LevelCompletePanel"));
+  EXPECT_FALSE(Shown("**/NextLevelButton"));
+  EXPECT_EQ(store->GetInt("training_levels_completed"), 3);
+  EXPECT_EQ(text("**/SecondsText"), "09") << "the countdown stopped with the completion";
+}
+
+TEST_F(LevelInProcess, TheCountdownRunningOutFailsTheRunWithoutTheTrucksGuard) {
+  engine().RegisterResource("TrainingEnv", [](GameObject&) {});
+  engine().RegisterResource("TrainingVehicle", [](GameObject&) {});
+  GameManager::Instance(engine()).CurrentMode = "parkingmode";
+  ASSERT_TRUE(engine().LoadSceneNow("Play"));
+  auto& handler = engine().FindPath("_parkingModePlayHandler")->AddComponent<FakeLevelHandler>();
+  handler.seconds = 2;
+  handler.level = 1;
+  Frames(1);
+  Component* ui = engine().FindFirstActive("PlayUI");
+  ASSERT_TRUE(
+      engine().operations().Call(*ui, "StartPlayingLevel", std::string("startparkinglevel")));
+  EXPECT_TRUE(Shown("**/WatchAdToSkipLevelOfTrainingModes")) << "not the mode's last level";
+  Frames(125);
+  EXPECT_FALSE(Shown("**/PlayPanel"));
+  EXPECT_FALSE(GameManager::IsGameOverCalled) << "the countdown does not use the guard";
+  EXPECT_TRUE(engine().FindPath("**/GameOverSfx")->GetComponent<AudioSource>()->isPlaying());
+  EXPECT_TRUE(Shown("**/SkipChallegnePopUp") || Shown("**/GameOverPanel") ||
+              engine().GetService<SimulatedAdNetwork>()->showing().has_value());
 }
 
 }  // namespace

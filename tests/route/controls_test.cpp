@@ -202,5 +202,38 @@ TEST_F(RouteTest, HandbrakeBitesInTwoStepsWithItsSoundsAndTheBrakeLightFollowsTh
   EXPECT_NE(up, json::array({1, 0, 0, 1}));
 }
 
+TEST_F(RouteTest, DifficultyButtonsMarkTheChoiceAndStoreItAndRateOpensTheStorePage) {
+  const json red = json::array({1, 0, 0, 1});
+  const json white = json::array({1, 1, 1, 1});
+  RouteLevel game(dataDir, 1);
+  // The start marks the stored choice again.
+  EXPECT_EQ(game.Object("**/HardBtn")["outlineColor"], red);
+  EXPECT_EQ(game.Object("**/EasyBtn")["outlineColor"], white);
+  ASSERT_TRUE(game.Click("**/PauseBtn"));
+  struct Case {
+    const char* button;
+    const char* stored;
+  };
+  for (const Case& c :
+       {Case{"EasyBtn", "Easy"}, Case{"HardBtn", "Hard"}, Case{"EasyBtn", "Easy"}}) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(game.Click(std::string("**/PausePanel/Card/") + c.button));
+    EXPECT_EQ(game.StringSetting("DifficultyLevel"), c.stored);
+    const bool easy = std::string(c.stored) == "Easy";
+    EXPECT_EQ(game.Object("**/EasyBtn")["outlineColor"], easy ? red : white);
+    EXPECT_EQ(game.Object("**/HardBtn")["outlineColor"], easy ? white : red);
+  }
+  ASSERT_TRUE(game.Click("**/ResumeBtn"));
+  ASSERT_TRUE(game.Teleport("FinalPoints/SeaPort/StopZone"));
+  game.Advance(2.1);
+  ASSERT_TRUE(game.CloseAdWithin(3.0));
+  ASSERT_TRUE(game.UntilShown("**/LevelCompletePanel", 1.5));
+  ASSERT_TRUE(game.Click("**/LevelCompletePanel/Card/RateUsBtn"));
+  EXPECT_EQ(game.Send({{"cmd", "urls"}})["opened"],
+            json::array({"market://details?id=com.brimvale.trucksim"}));
+  ASSERT_TRUE(game.Click("**/LevelCompletePanel/Card/DislikeBtn"));
+  EXPECT_EQ(game.CountEvents("brimvalemode_01_dislike"), 1);
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -53,8 +53,21 @@ float FromRoad(const RouteWorldLayout& layout, const glm::vec3& p) {
   return best;
 }
 
+// On a road's asphalt, or on a junction's pad (where the path turns in an arc).
+bool OnAsphalt(const RouteWorldLayout& layout, const glm::vec3& p) {
+  for (const RouteNode& n : layout.nodes) {
+    const float half =
+        n.kind == RouteNode::Kind::Destination ? 0.0F : layout.junctionPadSize * 0.5F;
+    if (std::abs(p.x - n.position.x) < half && std::abs(p.z - n.position.z) < half) {
+      return true;
+    }
+  }
+  return FromRoad(layout, p) < layout.roadWidth * 0.5F;
+}
+
 // The autopilot's road: it starts where the truck stands and ends in the stop zone, with
-// every point on a road and no jump a truck could not drive.
+// every point on asphalt, no jump a truck could not drive and no bend tighter than a truck
+// can take.
 TEST_F(Guidance, EveryLevelPathIsOneDrivableRoadFromStartToStopZone) {
   for (int n = 1; n <= Levels(); ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
@@ -75,7 +88,16 @@ TEST_F(Guidance, EveryLevelPathIsOneDrivableRoadFromStartToStopZone) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
       ASSERT_LE(glm::length(path[i + 1] - path[i]), layout->sampleSpacing * 1.5F) << "at " << i;
       ASSERT_GT(glm::length(path[i + 1] - path[i]), 0.0F) << "at " << i;
-      ASSERT_LT(FromRoad(*layout, path[i]), 0.05F) << "at " << i;
+      ASSERT_TRUE(OnAsphalt(*layout, path[i])) << "at " << i;
+    }
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+      const glm::vec2 a =
+          glm::normalize(glm::vec2(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z));
+      const glm::vec2 b =
+          glm::normalize(glm::vec2(path[i + 1].x - path[i].x, path[i + 1].z - path[i].z));
+      const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0F, 1.0F));
+      const float arm = 0.5F * (Flat(path[i - 1], path[i]) + Flat(path[i], path[i + 1]));
+      ASSERT_TRUE(angle < 1e-3F || arm / angle >= 12.0F) << "radius " << arm / angle << " at " << i;
     }
   }
 }
@@ -98,9 +120,13 @@ TEST_F(Guidance, ArrowsPointAlongEachLevelsPath) {
       if (node.kind != RouteNode::Kind::Junction) {
         continue;
       }
-      auto through = std::find_if(path.begin(), path.end(), [&](const glm::vec3& p) {
-        return Flat(p, node.position) < 0.5F;
-      });
+      auto through =
+          std::min_element(path.begin(), path.end(), [&](const glm::vec3& p, const glm::vec3& q) {
+            return Flat(p, node.position) < Flat(q, node.position);
+          });
+      if (Flat(*through, node.position) > layout->junctionPadSize * 0.5F) {
+        through = path.end();
+      }
       auto flags =
           std::find_if(level->directions.begin(), level->directions.end(),
                        [&](const RouteDiversionFlags& f) { return f.diversion == node.name; });
@@ -110,9 +136,10 @@ TEST_F(Guidance, ArrowsPointAlongEachLevelsPath) {
       }
       ++junctionsPassed;
       ASSERT_NE(flags, level->directions.end()) << "no arrows at " << node.name;
-      // Where the path is 12 m past the junction.
+      // Where the path is out of the junction on its way on.
       glm::vec3 out = *through;
-      for (auto it = through; it != path.end() && Flat(*it, node.position) < 12.0F; ++it) {
+      for (auto it = through;
+           it != path.end() && Flat(*it, node.position) < layout->junctionPadSize; ++it) {
         out = *it;
       }
       const glm::vec3 d = out - node.position;

@@ -105,6 +105,7 @@ TEST(RouteWorldLayout, RefusesBadData) {
       {"direction at a destination",
        [](json& d) { d["levels"][0]["directions"][0]["diversion"] = "SeaPort"; }, "not a junction"},
       {"traffic density out of range", [](json& d) { d["traffic"][0]["density"] = 3; }, "outside"},
+      {"junction pad narrower than the road", [](json& d) { d["junctionPadSize"] = 4; }, "outside"},
       {"terrain not whole chunks", [](json& d) { d["terrain"]["size"] = 1650; }, "whole number"},
   };
   for (const BadCase& c : cases) {

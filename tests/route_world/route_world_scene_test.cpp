@@ -11,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "route/levels_directions.h"
 #include "scenes/route_world.h"
+#include "scenes/route_world_terrain.h"
 
 namespace bv::test {
 namespace {
@@ -130,6 +131,43 @@ TEST_F(RouteWorld, DeadlyZonesAreTriggersClearOfEveryRoad) {
     }
   }
   EXPECT_GT(drops, 0U);
+}
+
+// Nothing a wheel or a body could catch on: every road meets its junction pads and yards at
+// their height, and the land lies below the road's surface across its whole width.
+TEST(RouteWorldSurface, RoadsMeetPadsLevelAndLieOnTheLand) {
+  std::string error;
+  const auto layout = LoadRouteWorldLayout(kContent, error);
+  ASSERT_TRUE(layout) << error;
+  const HeightMap land = CarveRouteTerrain(*layout);
+  const float half = layout->terrain.size * 0.5F;
+  for (const RouteRoad& road : layout->roads) {
+    SCOPED_TRACE(road.name);
+    for (const RouteNode* node : {layout->FindNode(road.from), layout->FindNode(road.to)}) {
+      if (node->kind == RouteNode::Kind::End) {
+        continue;
+      }
+      const float pad = node->kind == RouteNode::Kind::Destination
+                            ? std::min(node->yardSize.x, node->yardSize.y) * 0.5F
+                            : layout->junctionPadSize * 0.5F;
+      for (const glm::vec3& p : road.points) {
+        if (std::abs(p.x - node->position.x) < pad && std::abs(p.z - node->position.z) < pad) {
+          ASSERT_NEAR(p.y, node->position.y, 0.02F) << node->name;
+        }
+      }
+    }
+    for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+      const glm::vec3 p = road.points[i];
+      glm::vec3 fwd = road.points[i + 1] - p;
+      fwd.y = 0.0F;
+      fwd = glm::normalize(fwd);
+      const glm::vec3 right{fwd.z, 0.0F, -fwd.x};
+      for (const float across : {-1.0F, -0.5F, 0.0F, 0.5F, 1.0F}) {
+        const glm::vec3 q = p + right * (across * layout->roadWidth * 0.5F);
+        ASSERT_LT(land.Sample(q.x + half, q.z + half), p.y - 0.1F) << "at " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace bv::test {
 
@@ -21,6 +23,46 @@ std::filesystem::path FreshDataDir(const std::string& name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+FinishedRun RunGameToEnd(const std::vector<std::string>& args, const std::string& input) {
+  FinishedRun run;
+  const std::filesystem::path dir = FreshDataDir("run-to-end");
+  const std::filesystem::path in = dir / "in";
+  const std::filesystem::path out = dir / "out";
+  const std::filesystem::path err = dir / "err";
+  { std::ofstream(in, std::ios::binary) << input; }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(inFd, STDIN_FILENO);
+    ::dup2(outFd, STDOUT_FILENO);
+    ::dup2(errFd, STDERR_FILENO);
+    ::alarm(120);
+    std::vector<std::string> all{GameBinary().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
+    for (std::string& a : all) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto slurp = [](const std::filesystem::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  run.out = slurp(out);
+  run.err = slurp(err);
+  std::filesystem::remove_all(dir);
+  return run;
 }
 
 DriverProcess::DriverProcess(const std::filesystem::path& dataDir,
@@ -44,6 +86,7 @@ DriverProcess::DriverProcess(const std::filesystem::path& dataDir,
     ::close(in[1]);
     ::close(out[0]);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
       argv.push_back(a.data());
     }
@@ -72,7 +115,7 @@ nlohmann::json DriverProcess::Send(const nlohmann::json& command) {
 }
 
 nlohmann::json DriverProcess::SendLine(const std::string& line) {
-  const nlohmann::json noReply{{"ok", false}, {"error", "no reply from the game"}};
+  nlohmann::json noReply{{"ok", false}, {"error", "no reply from the game"}};
   if (pid_ <= 0) {
     return noReply;
   }

@@ -36,6 +36,18 @@ class DriverProcess {
   std::string buffer_;
 };
 
+/// How a run of the game that was given all its input at once ended.
+struct FinishedRun {
+  /// The exit status, or -1 when it did not exit normally.
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs the game with `args` (after the program name), `input` on standard input, and waits
+/// for it to end (killed after 120 s).
+FinishedRun RunGameToEnd(const std::vector<std::string>& args, const std::string& input = "");
+
 /// The game's path in the build tree.
 std::filesystem::path GameBinary();
 

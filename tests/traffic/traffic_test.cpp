@@ -109,6 +109,41 @@ TEST_F(Traffic, DrivingVehiclesKeepTheirLaneAtTargetSpeed) {
   }
 }
 
+TEST_F(Traffic, FarFromTheFocusTrafficDrivesTheSameOnTheCheaperPath) {
+  GameObject& focus = engine.CreateObject("Focus");
+  focus.local().position = {0, 0, 400};  // 700 m from the road
+  auto& detail = focus.AddComponent<TrafficFocus>();
+  CarPath& path = Road(-300.0F, 900.0F, 0.01F, TrafficFlow::Forward);
+  path.templates.front().trailerLength = 7.0F;
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 6U);
+  Steps(750);  // 15 s
+  const float lane = path.points.front().z - path.laneOffset;
+  for (GameObject* v : placed) {
+    EXPECT_TRUE(v->GetComponent<Rigidbody>()->isDistant()) << v->name();
+    EXPECT_NEAR(v->WorldPosition().z, lane, 0.5F) << v->name();
+    EXPECT_NEAR(v->WorldPosition().y, 0.0F, 0.2F) << v->name() << ": rides on the ground";
+    auto* driver = v->GetComponent<TrafficAIDriver>();
+    if (driver != nullptr && v->GetComponent<PathFollower>()->remaining() > 80.0F) {
+      const float kmh = glm::length(v->GetComponent<Rigidbody>()->velocity()) * 3.6F;
+      EXPECT_NEAR(kmh, driver->targetSpeed, driver->targetSpeed * 0.1F) << v->name();
+    }
+  }
+  // The focus comes to the first vehicle: it and its trailer are back on the full model,
+  // traffic beyond the radius stays far.
+  GameObject* first = placed.front();
+  focus.local().position = first->WorldPosition();
+  Steps(1);
+  for (GameObject* v : placed) {
+    const glm::vec3 d = v->WorldPosition() - focus.WorldPosition();
+    const float away = std::sqrt(d.x * d.x + d.z * d.z);
+    if (away < detail.fullDetailRadius - 15.0F || away > detail.fullDetailRadius + 5.0F) {
+      EXPECT_EQ(v->GetComponent<Rigidbody>()->isDistant(), away > detail.fullDetailRadius)
+          << v->name() << " " << away << " m away";
+    }
+  }
+}
+
 TEST_F(Traffic, StopsShortOfThePlayersTruckAndNeverDrivesThroughIt) {
   CarPath& path = Road(-300.0F, 900.0F, 0.002F, TrafficFlow::Forward);
   const auto placed = path.Spawn();

@@ -1,6 +1,9 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/rich_text.h"
+#include "platform/ui/text.h"
 
 namespace bv {
 namespace {
@@ -77,6 +80,74 @@ TEST(RichText, HugeSizeIsCut) {
   auto runs = ParseRichText("<size=100000>x</size>", kWhite, 14);
   ASSERT_EQ(runs.size(), 1U);
   EXPECT_EQ(runs[0].size, kMaxRichTextSize);
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) {
+    out += piece;
+  }
+  return out;
+}
+
+// Every byte of these opens a tag that never closes: a parser that looks ahead for the
+// closing bracket from each one takes hours here (minutes already at a few MiB).
+TEST(RichText, PathologicalTextsTakeOnePass) {
+  constexpr std::size_t kBytes = 8U << 20U;
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string shown;
+    std::size_t runs;
+  };
+  const Case cases[] = {
+      {"open brackets", std::string(kBytes, '<'), std::string(kBytes, '<'), 1},
+      {"open brackets, then one close", std::string(kBytes, '<') + ">",
+       std::string(kBytes, '<') + ">", 1},
+      {"unfinished tags", Repeat("<b", kBytes / 2), Repeat("<b", kBytes / 2), 1},
+      {"one huge unknown tag", "<" + std::string(kBytes, 'x') + ">x",
+       "<" + std::string(kBytes, 'x') + ">x", 1},
+      {"tags never closed", Repeat("<b>", kBytes / 256), Repeat("<b>", kBytes / 256), 1},
+      {"closings without openings", Repeat("</i>", kBytes / 256), Repeat("</i>", kBytes / 256), 1},
+      {"deep nesting", Repeat("<b>", kBytes / 256) + "x" + Repeat("</b>", kBytes / 256), "x", 1},
+  };
+  for (const Case& c : cases) {
+    const auto runs = ParseRichText(c.in, kWhite, 14);
+    EXPECT_EQ(runs.size(), c.runs) << c.name;
+    EXPECT_TRUE(PlainText(runs) == c.shown) << c.name;
+  }
+}
+
+TEST(TextRuns, ParsedOnceForEachChangeOfWhatTheyDependOn) {
+  Text label;
+  label.text = "<b>12</b> km";
+  label.color = kWhite;
+  label.fontSize = 20;
+  for (int draw = 0; draw < 3; ++draw) {
+    ASSERT_EQ(label.Runs().size(), 2U);
+  }
+  EXPECT_TRUE(label.Runs()[0].bold);
+  EXPECT_EQ(label.runsParsed(), 1U) << "drawing again reads the parsed runs";
+
+  label.text = std::string("<b>12</b> km");  // the same text again
+  EXPECT_EQ(label.Runs().size(), 2U);
+  EXPECT_EQ(label.runsParsed(), 1U);
+
+  label.text = "<b>13</b> km";
+  EXPECT_EQ(label.Runs()[0].text, "13");
+  label.color = kRed;
+  EXPECT_EQ(label.Runs()[1].color, kRed);
+  label.fontSize = 30;
+  EXPECT_EQ(label.Runs()[1].size, 30);
+  label.richText = false;
+  ASSERT_EQ(label.Runs().size(), 1U);
+  EXPECT_EQ(label.Runs()[0].text, "<b>13</b> km");
+  EXPECT_FALSE(label.Runs()[0].bold);
+  EXPECT_EQ(label.runsParsed(), 5U);
+
+  label.fontSize = 100000;
+  EXPECT_EQ(label.Runs()[0].size, kMaxRichTextSize) << "a plain label's size is cut as well";
 }
 
 }  // namespace

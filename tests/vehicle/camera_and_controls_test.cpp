@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,39 @@ TEST_F(CameraAndControls, ThirdPersonSitsBehindAndAboveAtTheSetDistance) {
   cam.Snap();
   EXPECT_GT(cam.gameObject().WorldPosition().y, p.y + 20.0F);
   EXPECT_LT(cam.gameObject().Forward().y, -0.99F);
+}
+
+// Physics steps at 50 Hz and frames come at 60: the truck is drawn between its last two
+// steps and every camera mode follows that drawn pose, so the truck neither judders on
+// screen nor against the camera.
+TEST_F(CameraAndControls, EveryModeFollowsTheTruckAsItIsDrawn) {
+  FollowCamera& cam = Camera();
+  car->SetSemiAutomaticGear(true);
+  car->StartEngine();
+  Drive(1.0F);
+  Steps(200);
+  ASSERT_GT(car->speed(), 10.0F);
+  for (CameraMode mode :
+       {CameraMode::ThirdPerson, CameraMode::Driver, CameraMode::WheelView, CameraMode::TopDown}) {
+    cam.SetMode(mode);
+    Frame();
+    Frame();
+    std::vector<float> moved;
+    glm::vec3 lastTruck = truck->DrawnWorldPosition();
+    glm::vec3 lastOffset = lastTruck - cam.gameObject().WorldPosition();
+    for (int i = 0; i < 24; ++i) {
+      Frame();
+      const glm::vec3 now = truck->DrawnWorldPosition();
+      const glm::vec3 offset = now - cam.gameObject().WorldPosition();
+      moved.push_back(glm::length(now - lastTruck));
+      EXPECT_LT(glm::length(offset - lastOffset), 0.005F)
+          << "mode " << static_cast<int>(mode) << " frame " << i;
+      lastTruck = now;
+      lastOffset = offset;
+    }
+    const auto [least, most] = std::minmax_element(moved.begin(), moved.end());
+    EXPECT_GT(*least, 0.8F * *most) << "mode " << static_cast<int>(mode);
+  }
 }
 
 TEST_F(CameraAndControls, CameraSettingsAreClampedAndNonFiniteRefused) {

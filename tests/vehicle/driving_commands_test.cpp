@@ -42,20 +42,34 @@ TEST_F(DrivingCommands, VehicleReportsThePlayerTruck) {
   const CommandReply gone = Run({{"cmd", "vehicle"}});
   ASSERT_TRUE(gone.ok);
   EXPECT_FALSE(gone.fields["exists"].get<bool>());
+  const CommandReply noDriver = Run({{"cmd", "input"}, {"throttle", 0.5}});
+  EXPECT_FALSE(noDriver.ok) << "input without a vehicle is not held for a later one";
+  EXPECT_FALSE(registry->scriptedInput().has_value());
 }
 
-TEST_F(DrivingCommands, InputIsHeldClampedAndChecked) {
+TEST_F(DrivingCommands, InputIsHeldAndChecked) {
   car->StartEngine();
   car->SetSemiAutomaticGear(true);
-  ASSERT_TRUE(Run({{"cmd", "input"}, {"throttle", 3.0}, {"steer", -0.25}}).ok);
+  ASSERT_TRUE(Run({{"cmd", "input"}, {"throttle", 1.0}, {"steer", -0.25}}).ok);
   ASSERT_TRUE(registry->scriptedInput().has_value());
   EXPECT_EQ(registry->scriptedInput()->throttle, 1.0F);
   ASSERT_TRUE(Run({{"cmd", "input"}, {"handbrake", true}}).ok);
   EXPECT_EQ(registry->scriptedInput()->throttle, 1.0F) << "held until changed";
   EXPECT_EQ(registry->scriptedInput()->steer, -0.25F);
   EXPECT_TRUE(registry->scriptedInput()->handbrake);
-  EXPECT_FALSE(Run({{"cmd", "input"}, {"brake", "full"}}).ok);
-  EXPECT_FALSE(Run({{"cmd", "input"}, {"handbrake", 1}}).ok);
+  // Refused whole, never clamped or half applied: the held input stays as it was.
+  for (const nlohmann::json& refused : {
+           nlohmann::json{{"cmd", "input"}, {"brake", "full"}},
+           nlohmann::json{{"cmd", "input"}, {"handbrake", 1}},
+           nlohmann::json{{"cmd", "input"}, {"throttle", 3.0}},
+           nlohmann::json{{"cmd", "input"}, {"steer", -1.5}},
+           nlohmann::json{{"cmd", "input"}, {"brake", 0.5}, {"steer", 1e300}},
+           nlohmann::json{{"cmd", "input"}, {"throttle", nullptr}},
+       }) {
+    EXPECT_FALSE(Run(refused).ok) << refused.dump();
+    EXPECT_EQ(registry->scriptedInput()->brake, 0.0F) << refused.dump();
+    EXPECT_EQ(registry->scriptedInput()->throttle, 1.0F) << refused.dump();
+  }
   ASSERT_TRUE(Run({{"cmd", "input"}, {"handbrake", false}}).ok);
   Steps(200);
   EXPECT_GT(Run({{"cmd", "vehicle"}}).fields["speed"].get<float>(), 10.0F);

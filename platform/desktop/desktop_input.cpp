@@ -1,4 +1,4 @@
-#include "platform/render/desktop_input.h"
+#include "platform/desktop/desktop_input.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/render/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -9,9 +9,9 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/desktop/desktop_input.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/render/desktop_input.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
@@ -78,11 +78,25 @@ void KeepScreenAwake(bool wanted, bool& current) {
   }
 }
 
+// What the first frame does not need: gamepads, the accelerometer and the sound device.
+void OpenDevicesAndSound(DesktopInput& devices, AudioSystem* audio, bool sound) {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
+    LogWarning("desktop", std::string("no gamepads or sensors: ") + SDL_GetError());
+  }
+  devices.OpenDevices();
+  if (audio != nullptr && sound) {
+    if (auto device = SdlAudioBackend::Open()) {
+      audio->SetBackend(std::move(device));
+    }
+  }
+}
+
 }  // namespace
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0 &&
-      SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Only video before the first frame: gamepads, sensors and sound come after it, so the
+  // window shows something as soon as it can.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "brimvale: no window possible (%s); run with --automation for headless\n",
                  SDL_GetError());
     return kDesktopUnavailable;
@@ -96,12 +110,16 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
                  "brimvale: no display to open a window on; run with --automation for headless\n");
     return kDesktopUnavailable;
   }
+  if (options.onStartupStage) {
+    options.onStartupStage("video");
+  }
   GlWindow::Options wo;
   wo.width = options.width;
   wo.height = options.height;
   wo.fullscreen = options.fullscreen;
   wo.vsync = options.vsync;
   wo.title = options.title;
+  wo.onStage = options.onStartupStage;
   std::string error;
   auto window = GlWindow::Create(wo, error);
   if (!window) {
@@ -109,7 +127,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
                  error.c_str());
     return kDesktopUnavailable;
   }
-  auto renderer = GlRenderer::Create(window->softwareRenderer(), error);
+  // The first frame compiles only the programs it draws with; the rest follow it.
+  auto renderer =
+      GlRenderer::Create(window->softwareRenderer(), error, GlRenderer::Shaders::OnFirstUse);
   if (!renderer) {
     std::fprintf(stderr, "brimvale: the graphics driver cannot run the game's shaders: %s\n",
                  error.c_str());
@@ -122,7 +142,6 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   }
   PointerRouter router(engine);
   DesktopInput devices(*input, router);
-  devices.OpenDevices();
 
   GlFrameCapture windowCapture(*renderer);
   WindowCapture* capture = nullptr;
@@ -136,11 +155,6 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   capture->Attach(&windowCapture);
 
   AudioSystem* audio = engine.GetService<AudioSystem>();
-  if (audio != nullptr && options.audio) {
-    if (auto device = SdlAudioBackend::Open()) {
-      audio->SetBackend(std::move(device));
-    }
-  }
 
   auto layout = [&] {
     int pw = 0;
@@ -162,6 +176,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   });
 
   std::uint64_t frames = 0;
+  int result = 0;
   bool quit = false;
   bool screenAwake = false;
   while (!quit) {
@@ -177,6 +192,18 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     devices.Update();
     engine.RunFrame();
     window->Swap();
+    if (frames == 0) {
+      if (options.onStartupStage) {
+        options.onStartupStage("first-present");
+      }
+      if (!renderer->BuildPrograms(error)) {
+        std::fprintf(stderr, "brimvale: the graphics driver cannot run the game's shaders: %s\n",
+                     error.c_str());
+        result = kDesktopUnavailable;
+        quit = true;
+      }
+      OpenDevicesAndSound(devices, audio, options.audio);
+    }
     if ((SDL_GetWindowFlags(window->window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
       SDL_Delay(16);  // no vertical sync paces a window nobody sees
     }
@@ -195,7 +222,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   devices.ReleaseAll();
   renderer.reset();
   window.reset();
-  return 0;
+  return result;
 }
 
 }  // namespace bv

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace bv {
 
@@ -23,6 +24,11 @@ struct DesktopOptions {
   /// Run even when SDL has no display and draws offscreen (benchmarks); a player would see
   /// nothing, so the game refuses that by default.
   bool allowOffscreenVideo = false;
+  /// Told as the window comes up, for start-up measurements: "video" (SDL's video is up),
+  /// "window" (it exists),
+  /// "context" (its GL context is current), "first-present" (the first frame went to the
+  /// screen).
+  std::function<void(std::string_view stage)> onStartupStage;
 };
 
 /// RunDesktop's result when no window or GL context could be made; the caller may fall

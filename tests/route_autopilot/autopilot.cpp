@@ -1,0 +1,220 @@
+#include "tests/route_autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace bv::test {
+namespace {
+
+constexpr float kDegToRad = 0.017453292F;
+// The trucks' lock model: full lock at walking pace, shrinking with speed so that full lock
+// asks a fixed sideways acceleration. A typical wheelbase is close enough: the pursuit
+// corrects what the guess misses.
+constexpr float kWheelbase = 5.0F;
+constexpr float kFullLock = 35.0F * kDegToRad;
+constexpr float kMinLock = 1.6F * kDegToRad;
+constexpr float kLockLateral = 3.4F;
+// Room kept to a vehicle ahead (m between centres beyond the two half lengths) and the
+// braking used to keep it (m/s²).
+constexpr float kHalfLengths = 11.0F;
+constexpr float kFollowGap = 6.0F;
+constexpr float kFollowBrake = 2.0F;
+constexpr float kLookAround = 70.0F;
+// Half the lane plus half a vehicle: anything closer to the lane line is in the way.
+constexpr float kLaneHalfWidth = 2.8F;
+
+glm::vec2 Flat(const glm::vec3& p) {
+  return {p.x, p.z};
+}
+
+// Right of a ground direction when +Y is up and a heading of 90 degrees faces +X.
+glm::vec2 RightOf(glm::vec2 d) {
+  return {d.y, -d.x};
+}
+
+float SteerLock(float speed) {
+  if (speed < 1.0F) {
+    return kFullLock;
+  }
+  return std::clamp(std::atan(kWheelbase * kLockLateral / (speed * speed)), kMinLock, kFullLock);
+}
+
+}  // namespace
+
+RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& limits) {
+  const std::size_t n = centre.size();
+  if (n < 2) {
+    return;
+  }
+  std::vector<float> centreArc(n, 0.0F);
+  for (std::size_t i = 1; i < n; ++i) {
+    centreArc[i] = centreArc[i - 1] + glm::length(Flat(centre[i]) - Flat(centre[i - 1]));
+  }
+  const float total = centreArc.back();
+
+  // The lane, fading to the centre line before the stop zone.
+  lane_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec2 a = Flat(centre[i == 0 ? 0 : i - 1]);
+    const glm::vec2 b = Flat(centre[std::min(i + 1, n - 1)]);
+    const glm::vec2 d = glm::length(b - a) > 1e-3F ? glm::normalize(b - a) : glm::vec2(0, 1);
+    const float fade = std::clamp((total - centreArc[i]) / limits.laneFade, 0.0F, 1.0F);
+    lane_[i] = Flat(centre[i]) + RightOf(d) * limits.laneOffset * fade;
+  }
+  arc_.assign(n, 0.0F);
+  for (std::size_t i = 1; i < n; ++i) {
+    arc_[i] = arc_[i - 1] + glm::length(lane_[i] - lane_[i - 1]);
+  }
+
+  // Bends: the heading change over about two samples either side, per metre.
+  std::vector<float> bend(n, 0.0F);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t lo = i >= 2 ? i - 2 : 0;
+    const std::size_t hi = std::min(i + 2, n - 1);
+    const glm::vec2 in = Flat(centre[i]) - Flat(centre[lo]);
+    const glm::vec2 out = Flat(centre[hi]) - Flat(centre[i]);
+    const float span = centreArc[hi] - centreArc[lo];
+    if (glm::length(in) < 1e-3F || glm::length(out) < 1e-3F || span < 1e-3F) {
+      continue;
+    }
+    const float turn =
+        std::acos(std::clamp(glm::dot(glm::normalize(in), glm::normalize(out)), -1.0F, 1.0F));
+    bend[i] = turn / (0.5F * span);
+  }
+  speed_.assign(n, limits.cruise);
+  for (std::size_t i = 0; i < n; ++i) {
+    float k = bend[i];
+    if (i > 0) {
+      k = std::max(k, bend[i - 1]);
+    }
+    if (i + 1 < n) {
+      k = std::max(k, bend[i + 1]);
+    }
+    if (k > 1e-4F) {
+      speed_[i] = std::min(speed_[i], std::sqrt(limits.lateralAccel / k));
+    }
+    speed_[i] = std::min(speed_[i], std::sqrt(2.0F * limits.stopBrake * (arc_.back() - arc_[i])));
+  }
+  // Brake in time for every slower place ahead.
+  for (std::size_t i = n - 1; i-- > 0;) {
+    const float ds = arc_[i + 1] - arc_[i];
+    speed_[i] = std::min(
+        speed_[i], std::sqrt(speed_[i + 1] * speed_[i + 1] + 2.0F * limits.plannedBrake * ds));
+  }
+}
+
+float RoadPlan::Project(glm::vec2 p, float fromArc, float window, float* lateral) const {
+  float bestArc = fromArc;
+  float bestDist = 1e30F;
+  float bestSide = 0.0F;
+  for (std::size_t i = 0; i + 1 < lane_.size(); ++i) {
+    if (arc_[i + 1] < fromArc - 0.25F * window || arc_[i] > fromArc + window) {
+      continue;
+    }
+    const glm::vec2 ab = lane_[i + 1] - lane_[i];
+    const float len2 = glm::dot(ab, ab);
+    if (len2 < 1e-6F) {
+      continue;
+    }
+    const float t = std::clamp(glm::dot(p - lane_[i], ab) / len2, 0.0F, 1.0F);
+    const glm::vec2 q = lane_[i] + ab * t;
+    const float d = glm::length(p - q);
+    if (d < bestDist) {
+      bestDist = d;
+      bestArc = arc_[i] + t * (arc_[i + 1] - arc_[i]);
+      bestSide = glm::dot(p - q, RightOf(ab / std::sqrt(len2))) >= 0.0F ? 1.0F : -1.0F;
+    }
+  }
+  if (lateral != nullptr) {
+    *lateral = bestDist < 1e29F ? bestDist * bestSide : 1e30F;
+  }
+  return bestArc;
+}
+
+glm::vec2 RoadPlan::PointAt(float s) const {
+  if (lane_.empty()) {
+    return glm::vec2(0.0F);
+  }
+  if (s <= 0.0F) {
+    return lane_.front();
+  }
+  const auto it = std::upper_bound(arc_.begin(), arc_.end(), s);
+  if (it == arc_.end()) {
+    return lane_.back();
+  }
+  const std::size_t i = static_cast<std::size_t>(it - arc_.begin());
+  const float t = (s - arc_[i - 1]) / std::max(arc_[i] - arc_[i - 1], 1e-6F);
+  return lane_[i - 1] + (lane_[i] - lane_[i - 1]) * t;
+}
+
+float RoadPlan::SpeedAt(float s) const {
+  if (speed_.empty() || s >= arc_.back()) {
+    return 0.0F;
+  }
+  const auto it = std::upper_bound(arc_.begin(), arc_.end(), std::max(s, 0.0F));
+  const std::size_t i = static_cast<std::size_t>(it - arc_.begin());
+  return std::min(speed_[i - 1], speed_[i]);
+}
+
+DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<glm::vec2>& traffic) {
+  DriveControls out;
+  arc_ = plan_.Project(pose.position, arc_, 30.0F, &lateral_);
+  if (holding_ || remaining() < 1.5F) {
+    holding_ = true;
+    out.brake = 1.0F;
+    out.handbrake = true;
+    return out;
+  }
+
+  // Pure pursuit on a point a little further ahead the faster the truck goes.
+  const float v = std::max(pose.speed, 0.0F);
+  const float lookAhead = std::clamp(6.0F + 0.9F * v, 8.0F, 24.0F);
+  const glm::vec2 target = plan_.PointAt(arc_ + lookAhead);
+  const float yaw = pose.yawDegrees * kDegToRad;
+  const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
+  const glm::vec2 rel = target - pose.position;
+  const float side = glm::dot(rel, RightOf(forward));
+  const float dist2 = std::max(glm::dot(rel, rel), 1.0F);
+  const float curvature = 2.0F * side / dist2;
+  out.steer = std::clamp(std::atan(curvature * kWheelbase) / SteerLock(v), -1.0F, 1.0F);
+
+  // Speed: the plan a moment ahead (the brakes take time to build), then traffic in the lane.
+  float wanted = plan_.SpeedAt(arc_ + 0.5F * v);
+  following_ = false;
+  for (const glm::vec2& q : traffic) {
+    if (glm::length(q - pose.position) > kLookAround) {
+      continue;
+    }
+    float off = 0.0F;
+    const float s = plan_.Project(q, arc_, kLookAround, &off);
+    if (std::abs(off) > kLaneHalfWidth || s <= arc_) {
+      continue;
+    }
+    const float gap = s - arc_ - kHalfLengths - kFollowGap;
+    const float keep = std::sqrt(2.0F * kFollowBrake * std::max(gap, 0.0F));
+    if (keep < wanted) {
+      wanted = keep;
+      following_ = true;
+    }
+  }
+  // Never stall short of the stop zone.
+  if (!following_ && remaining() > 1.5F) {
+    wanted = std::max(wanted, 1.2F);
+  }
+
+  const float error = wanted - v;
+  if (error > -0.5F) {
+    out.throttle = std::clamp(0.3F + 0.5F * error, 0.0F, 1.0F);
+  } else if (error < -1.0F || wanted < 0.3F) {
+    out.brake = std::clamp(0.3F * (-error - 0.5F), 0.1F, 1.0F);
+  }
+  if (wanted < 0.3F && v < 0.5F) {
+    out.throttle = 0.0F;
+    out.brake = 1.0F;
+  }
+  return out;
+}
+
+}  // namespace bv::test

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace bv::test {
+
+/// How the autopilot drives a loaded truck: gentle enough that loose cargo stays aboard.
+struct AutopilotLimits {
+  /// Sideways acceleration allowed in bends (m/s²), well below the 0.3 g that shifts cargo.
+  float lateralAccel = 1.2F;
+  /// Planned braking (m/s²): about a third of what the service brake can do.
+  float plannedBrake = 1.5F;
+  /// Braking into the stop zone (m/s²).
+  float stopBrake = 0.8F;
+  /// Cruising speed (m/s), below every truck's top speed.
+  float cruise = 16.0F;
+  /// Right of the centre line (m): the middle of the lane the traffic keeps to, the left
+  /// one (a quarter of the road's width).
+  float laneOffset = -2.25F;
+  /// The lane offset fades to the centre line over this many metres before the stop zone.
+  float laneFade = 40.0F;
+};
+
+/// The truck as the driver reports it: ground position (x, z), heading in degrees about +Y
+/// (0 faces +Z, 90 faces +X) and speed in m/s.
+struct TruckPose {
+  glm::vec2 position{0.0F};
+  float yawDegrees = 0.0F;
+  float speed = 0.0F;
+};
+
+/// The controls a player holds.
+struct DriveControls {
+  float throttle = 0.0F;
+  float brake = 0.0F;
+  float steer = 0.0F;
+  bool handbrake = false;
+};
+
+/// A level's road to drive: the guidance centre line moved into the traffic's lane, with
+/// arc lengths and a speed target that slows for bends and for the stop at its end.
+class RoadPlan {
+ public:
+  RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& limits);
+
+  float length() const { return arc_.empty() ? 0.0F : arc_.back(); }
+  /// Arc length (m) of the point of the lane nearest `p`, looking only a little behind and
+  /// ahead of `fromArc` so a road that passes near itself cannot make the truck skip ahead.
+  float Project(glm::vec2 p, float fromArc, float window, float* lateral = nullptr) const;
+  /// The lane point at arc length `s` (clamped to the ends).
+  glm::vec2 PointAt(float s) const;
+  /// The speed target (m/s) at arc length `s` for bends and the final stop.
+  float SpeedAt(float s) const;
+
+ private:
+  std::vector<glm::vec2> lane_;
+  std::vector<float> arc_;
+  std::vector<float> speed_;
+};
+
+/// Pure pursuit on a RoadPlan with a speed controller; slows behind traffic in its lane.
+class Autopilot {
+ public:
+  Autopilot(const RoadPlan& plan, const AutopilotLimits& limits) : plan_(plan), limits_(limits) {}
+
+  /// The controls for the next moment given where the truck is and the ground positions
+  /// (x, z) of the traffic vehicles near it.
+  DriveControls Drive(const TruckPose& pose, const std::vector<glm::vec2>& traffic);
+
+  /// Metres driven along the road and left to the stop point.
+  float progress() const { return arc_; }
+  float remaining() const { return plan_.length() - arc_; }
+  /// Metres sideways from the lane at the last Drive (positive to the right).
+  float offLane() const { return lateral_; }
+  /// True once the truck has reached its stop point and holds the brakes.
+  bool stopped() const { return holding_; }
+  /// True when the last speed target was lowered for a vehicle ahead.
+  bool followingTraffic() const { return following_; }
+
+ private:
+  const RoadPlan& plan_;
+  AutopilotLimits limits_;
+  float arc_ = 0.0F;
+  float lateral_ = 0.0F;
+  bool holding_ = false;
+  bool following_ = false;
+};
+
+}  // namespace bv::test
