@@ -666,13 +666,23 @@ bool MainUI::CountAd(Offer offer, int& remaining) {
   if (!Store(engine(), key, remaining)) {
     // The run keeps what it was told to hold; put the old count back so that the count on
     // screen and the one after a restart agree.
-    if (SettingsStore* store = engine().GetService<SettingsStore>()) {
-      store->SetInt(key, before);
-    }
+    UncountAd(offer, before);
     remaining = before;
     return false;
   }
   return true;
+}
+
+void MainUI::UncountAd(Offer offer, int before) {
+  if (offer == Offer::RemoveAds) {
+    AdsServiceOf(engine()).SetRemoveAdsRemainingAds(before);
+    return;
+  }
+  const char* key = offer == Offer::AllLevels ? keys::kNoOfAdsRemainForLevelsUnlock
+                                              : keys::kNoOfAdsRemainForDriver;
+  if (SettingsStore* store = engine().GetService<SettingsStore>()) {
+    store->SetInt(key, before);
+  }
 }
 
 bool MainUI::Unlock(Offer offer) {
@@ -688,8 +698,15 @@ bool MainUI::Unlock(Offer offer) {
       return true;
     }
     case Offer::AllLevels: {
+      const std::string wasUnlocked = StoredString(engine(), keys::kIsAllLevelsUnlocked);
+      const int wasCompleted = StoredInt(engine(), keys::kLevelCompleted);
       if (!Store(engine(), keys::kIsAllLevelsUnlocked, kYes) ||
           !Store(engine(), keys::kLevelCompleted, LevelCount())) {
+        // The run plays on with what the store will hold after a restart.
+        if (SettingsStore* store = engine().GetService<SettingsStore>()) {
+          store->SetString(keys::kIsAllLevelsUnlocked, wasUnlocked);
+          store->SetInt(keys::kLevelCompleted, wasCompleted);
+        }
         return false;
       }
       ShowAll(UnlockLevelsObjects, false);
@@ -708,12 +725,17 @@ bool MainUI::Unlock(Offer offer) {
       }
       return true;
     }
-    case Offer::Driver:
+    case Offer::Driver: {
+      const std::string wasUnlocked = StoredString(engine(), keys::kIsDriverUnlocked);
       if (!Store(engine(), keys::kIsDriverUnlocked, kYes)) {
+        if (SettingsStore* store = engine().GetService<SettingsStore>()) {
+          store->SetString(keys::kIsDriverUnlocked, wasUnlocked);
+        }
         return false;
       }
       ShowAll(DriverObjects, false);
       return true;
+    }
   }
   return false;
 }
@@ -737,7 +759,10 @@ Task MainUI::OfferResultCo(Offer offer, bool result) {
     success = CountAd(offer, remaining);
     if (success && remaining <= 0) {
       success = Unlock(offer);
-      if (success) {
+      if (!success) {
+        // An unlock that is not kept counts nothing either: the last ad is still to watch.
+        UncountAd(offer, remaining + 1);
+      } else {
         SetText(PurchaseWithAdsTitleText, kTitleDone);
         Show(offer == Offer::RemoveAds   ? PurchaseWithAdsRemoveAdsObj
              : offer == Offer::AllLevels ? PurchaseWithAdsLevelUnlockedObj

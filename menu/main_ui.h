@@ -168,6 +168,9 @@ class MainUI final : public Component {
   Task OfferResultCo(Offer offer, bool result);
   /// Counts one watched ad of `offer`; false when the new count could not be kept.
   bool CountAd(Offer offer, int& remaining);
+  /// Puts an offer's count back to `before`.
+  void UncountAd(Offer offer, int before);
+  /// False (nothing unlocked for good) when the unlock could not be stored.
   bool Unlock(Offer offer);
   void RefreshOfferLabels(Offer offer, int remaining);
   const std::vector<LevelData>* Levels() const;

@@ -196,7 +196,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   GameObject& route = kit::MakeKitButton(main, "BrimvaleModeBtn", "ROUTE MODE", {0, 0}, {400, 124},
                                          palette::kPrimary, icons::kIconPlay);
   Anchored(route, {1, 0.5F}, {1, 0.5F}, {-28, 150});
-  Font(route, 44);
+  Font(route, 40);
   WireClick(route, ui, "SelectMode", OpArg{std::string("brimvalemode")});
   WireShow(route, main, false);
   WireClick(route, ui, "PlayBrimvaleMode");
@@ -299,17 +299,17 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   WireClick(dayBtn, ui, "TimeOfDay");
   ui.TimeOfDayImage = dayBtn.FindChild("Icon");
   GameObject& qualityBtn =
-      NamedLabelButton(*settings.card, "QualityBtn", "QualityText", "", {150, -50}, {330, 88},
-                       palette::kSecondary, icons::kIconQuality);
+      NamedLabelButton(*settings.card, "QualityBtn", "QualityText", "\"BEAUTIFUL\"", {150, -50},
+                       {330, 88}, palette::kSecondary, icons::kIconQuality);
   WireClick(qualityBtn, ui, "QualitySetting");
   ui.QualityText = qualityBtn.FindChild("QualityText");
   GameObject& intensityBtn =
-      NamedLabelButton(*settings.card, "TrafficIntensityBtn", "TrafficIntensityText", "",
+      NamedLabelButton(*settings.card, "TrafficIntensityBtn", "TrafficIntensityText", "MEDIUM",
                        {150, -150}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
   WireClick(intensityBtn, ui, "TrafficIntesity");
   ui.TrafficIntensityText = intensityBtn.FindChild("TrafficIntensityText");
   GameObject& directionBtn =
-      NamedLabelButton(*settings.card, "TrafficDirectionBtn", "TrafficDirectionText", "",
+      NamedLabelButton(*settings.card, "TrafficDirectionBtn", "TrafficDirectionText", "RIGHT HAND",
                        {150, -250}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
   WireClick(directionBtn, ui, "TrafficDirection");
   ui.TrafficDirectionText = directionBtn.FindChild("TrafficDirectionText");
@@ -355,16 +355,17 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   WireClick(play, ui, "Level");
   ui.LevelPlayBtn = play;
   GameObject& lock =
-      kit::MakeKitPanel(card, "LevelLockBtn", {0, -150}, {360, 80}, palette::kDisabled);
+      kit::MakeKitPanel(card, "LevelLockBtn", {0, -140}, {360, 80}, palette::kDisabled);
   GameObject& lockIcon =
       kit::MakeImage(lock, "Icon", {-120, 0}, {52, 52}, palette::kText, icons::kIconLock);
   lockIcon.GetComponent<Image>()->raycastTarget = false;
   Label(lock, "Text", "LOCKED", {30, 0}, {240, 60}, type::kButton);
   ui.LevelLockBtn = lock;
-  GameObject& unlockWithAds = kit::MakeKitButton(card, "UnlockLevelsWithAdsBtn", "", {0, -240},
-                                                 {420, 88}, palette::kAccent, icons::kIconAd);
-  GameObject& unlockText = Label(unlockWithAds, "UnlockLevelBtnRemainingAdsText", "", {30, 2},
-                                 {340, 80}, type::kCaption);
+  GameObject& unlockWithAds =
+      NamedLabelButton(card, "UnlockLevelsWithAdsBtn", "UnlockLevelBtnRemainingAdsText",
+                       "UNLOCK ALL LEVELS", {0, -236}, {440, 92}, palette::kAccent, icons::kIconAd);
+  GameObject& unlockText = *Font(unlockWithAds, type::kCaption, "UnlockLevelBtnRemainingAdsText")
+                                .FindChild("UnlockLevelBtnRemainingAdsText");
   WireClick(unlockWithAds, ui, "ShowRewardedAdFor", OpArg{std::string("BrimvaleLevels")});
   ui.UnlockLevelsWithAdsBtn = unlockWithAds;
   ui.UnlockLevelBtnRemainingAdsText = unlockText;
@@ -373,9 +374,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   GameObject& left = kit::MakeIconButton(card, "LeftShiftButton", icons::kIconChevronLeft,
                                          {-170, 180}, 96, palette::kSecondary);
   WireClick(left, ui, "ShowLevel", OpArg{-1});
-  GameObject& right = kit::MakeIconButton(selection, "RightShiftButton", icons::kIconChevronRight,
-                                          {0, 0}, 100, palette::kSecondary);
-  Anchored(right, {0, 0.5F}, {0, 0.5F}, {656, -10});
+  GameObject& right = kit::MakeIconButton(card, "RightShiftButton", icons::kIconChevronRight,
+                                          {170, 180}, 96, palette::kSecondary);
   WireClick(right, ui, "ShowLevel", OpArg{1});
   ui.LeftShiftButton = left;
   ui.RightShiftButton = right;
@@ -411,12 +411,12 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   Label(trafficCard, "DirectionCaption", "DRIVING SIDE", {-190, -40}, {300, 70}, type::kBody,
         palette::kTextMuted);
   GameObject& panelIntensity =
-      NamedLabelButton(trafficCard, "TrafficIntensityPanelBtn", "TrafficIntensityPanelText", "",
-                       {150, 70}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
+      NamedLabelButton(trafficCard, "TrafficIntensityPanelBtn", "TrafficIntensityPanelText",
+                       "MEDIUM", {150, 70}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
   WireClick(panelIntensity, ui, "TrafficIntesity");
-  GameObject& panelDirection =
-      NamedLabelButton(trafficCard, "TrafficDirectionPanelBtn", "TrafficDirectionPanelText", "",
-                       {150, -40}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
+  GameObject& panelDirection = NamedLabelButton(
+      trafficCard, "TrafficDirectionPanelBtn", "TrafficDirectionPanelText", "RIGHT HAND",
+      {150, -40}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
   WireClick(panelDirection, ui, "TrafficDirection");
   GameObject& go = kit::MakeKitButton(trafficCard, "TrafficGoBtn", "GO", {0, -165}, {300, 96},
                                       palette::kPrimary, icons::kIconPlay);
@@ -454,15 +454,17 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   // --- Exit confirmation ---------------------------------------------------------------------
   GameObject& exitPanel = Modal(canvas, "ExitPanel");
-  GameObject& exitCard = kit::MakeKitPanel(exitPanel, "Card", {0, 0}, {700, 400});
-  Anchored(exitCard, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 60});
-  Label(exitCard, "Heading", "EXIT GAME?", {0, 120}, {600, 70}, type::kHeading, palette::kAccent);
-  Label(exitCard, "Message", "<size=30>DO YOU REALLY WANT TO LEAVE?</size>", {0, 40}, {600, 60},
-        type::kBody);
-  GameObject& yes = NamedLabelButton(exitCard, "ExitBtn", "ExitBtnText", "YES", {-150, -100},
-                                     {260, 100}, palette::kDanger);
+  // The two big banners show with this panel, one in the middle and one along the top: the
+  // question and the choices go round them.
+  GameObject& exitCard = kit::MakeKitPanel(exitPanel, "Card", {0, -20}, {1180, 560});
+  Label(exitCard, "Heading", "EXIT GAME?", {-400, 200}, {340, 70}, type::kHeading,
+        palette::kAccent);
+  Label(exitCard, "Message", "<size=30>DO YOU REALLY\nWANT TO LEAVE?</size>", {-400, 110},
+        {340, 110}, type::kBody);
+  GameObject& yes = NamedLabelButton(exitCard, "ExitBtn", "ExitBtnText", "YES 05", {-400, -120},
+                                     {280, 110}, palette::kDanger);
   GameObject& no =
-      kit::MakeKitButton(exitCard, "NoBtn", "NO", {150, -100}, {260, 100}, palette::kPrimary);
+      kit::MakeKitButton(exitCard, "NoBtn", "NO", {400, -120}, {280, 110}, palette::kPrimary);
 
   GameObject& exitObject = scene.CreateRoot("ExitGame");
   ExitGame& exit = exitObject.AddComponent<ExitGame>();

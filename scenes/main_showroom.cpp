@@ -212,6 +212,20 @@ MainShowroom BuildMainShowroom(Scene& scene) {
   GameObject& scratch = scene.CreateRoot("TruckTemplates");
   scratch.SetActive(false);
 
+  // Work lamps over the turntable, lit at night with the trucks' own lights.
+  for (float x : {-7.0F, 7.0F}) {
+    GameObject& lamp = Part(garage, x < 0.0F ? "WorkLampLeft" : "WorkLampRight", {x, 11.0F, 8.0F});
+    lamp.local().rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(-x * 0.5F, -11.0F, -8.0F)),
+                                              glm::vec3(0.0F, 0.0F, -1.0F));
+    auto& spot = lamp.AddComponent<SpotLight>();
+    spot.range = 26.0F;
+    spot.spotAngle = 80.0F;
+    spot.innerSpotAngle = 45.0F;
+    spot.intensity = 1.4F;
+    lamp.SetActive(false);
+    out.TruckLights.emplace_back(lamp);
+  }
+
   GameObject& table = scene.CreateRoot("Turntable");
   Draw(table, TurntableMesh(), Looks().white);
   table.AddComponent<Turntable>();
@@ -223,7 +237,7 @@ MainShowroom BuildMainShowroom(Scene& scene) {
   }
 
   GameObject& stage = scene.CreateRoot("LevelsTrucks");
-  stage.local().rotation = glm::angleAxis(glm::radians(-30.0F), glm::vec3(0.0F, 1.0F, 0.0F));
+  stage.local().rotation = glm::angleAxis(glm::radians(55.0F), glm::vec3(0.0F, 1.0F, 0.0F));
   stage.SetActive(false);
   for (const RouteTruckDesign& design : RouteTruckDesigns()) {
     out.StageTrucks.emplace_back(BuildDisplayTruck(stage, scratch, design, true, nullptr));
@@ -232,7 +246,7 @@ MainShowroom BuildMainShowroom(Scene& scene) {
 
   out.MainCamera = MakeCamera(scene, "MainCamera", {-13.0F, 5.5F, 15.0F}, {1.5F, 1.6F, 0.0F}, 0);
   GameObject& levelCamera =
-      MakeCamera(scene, "LevelSelectionCamera", {6.0F, 4.5F, 18.0F}, {-6.0F, 2.0F, 0.0F}, 1);
+      MakeCamera(scene, "LevelSelectionCamera", {-7.0F, 5.0F, 21.0F}, {8.0F, 1.6F, 0.0F}, 1);
   levelCamera.SetActive(false);
   out.LevelSelectionCamera = levelCamera;
   return out;
