@@ -10,6 +10,7 @@
 #include "platform/net/content_address.h"
 #include "platform/net/http_client.h"
 #include "platform/system/system_services.h"
+#include "promo/cp_interstitial_ad.h"
 #include "promo/feed_filter.h"
 
 namespace bv {
@@ -175,6 +176,7 @@ bool CPManager::FeedIsOnThisMachine() const {
 
 void RegisterCPManagerOperations(OperationRegistry& registry) {
   registry.Register<CPManager>("CPManager", "LoadInterstitialAd", &CPManager::LoadInterstitialAd);
+  RegisterCPInterstitialAdOperations(registry);
 }
 
 }  // namespace bv

@@ -92,7 +92,8 @@ class CPManager final : public Component {
   bool started_ = false;
 };
 
-/// Registers the manager's public operation "LoadInterstitialAd" under the type "CPManager".
+/// Registers the manager's public operation "LoadInterstitialAd" under the type "CPManager",
+/// and the full-screen promotion's operations.
 void RegisterCPManagerOperations(OperationRegistry& registry);
 
 }  // namespace bv

@@ -152,7 +152,7 @@ GameObject& MakeKitButton(GameObject& parent, std::string name, std::string labe
   // Icon and label are centred together; the label's width is estimated from the font
   // size, and the label keeps the rest of the button to wrap in.
   const float labelWidth =
-      std::min(0.64F * static_cast<float>(type::kButton) * static_cast<float>(label.size()),
+      std::min(0.72F * static_cast<float>(type::kButton) * static_cast<float>(label.size()),
                size.x - 24.0F - (icon.empty() ? 0.0F : iconSize + 12.0F));
   const float group = icon.empty()    ? labelWidth
                       : label.empty() ? iconSize
