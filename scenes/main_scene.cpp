@@ -427,10 +427,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   // --- Loading, the big-banner panel and its copy of the remove-ads offer -------------------
   GameObject& loading = kit::MakePanel(canvas, "LoadingPanel", palette::kBackdrop, false);
-  Label(loading, "LoadingText", "LOADING...", {0, -20}, {600, 90}, type::kHeading);
-  GameObject& spinner =
-      kit::MakeImage(loading, "Spinner", {0, 80}, {96, 96}, palette::kAccent, icons::kSpinner);
-  spinner.GetComponent<Image>()->raycastTarget = false;
+  kit::MakeLogo(loading, {0, 120}, 420);
+  kit::MakeWaitingText(loading, "LoadingText", "LOADING...", {0, -90}, {600, 90}, type::kHeading);
   ui.LoadingPanel = loading;
 
   GameObject& bb = BuildBBLoadingPanel(canvas);
