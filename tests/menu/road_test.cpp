@@ -121,5 +121,23 @@ TEST_F(MenuTest, NextOpensTheCardOfTheNextLevelAndHomeTheMenuAfterASecond) {
   EXPECT_TRUE(game.UntilShown("**/ShutterImage", 10.5)) << "the showroom runs";
 }
 
+TEST_F(MenuTest, TheMenuOpenedFromAPausedLevelWithoutNetworkRunsOnceTheNetworkIsBack) {
+  MenuGame game(dataDir, {"--route-level", "1"});
+  game.Step(2);
+  ASSERT_TRUE(game.Click("**/PauseBtn"));
+  ASSERT_LT(game.State()["timeScale"].get<double>(), 0.01);
+  ASSERT_TRUE(game.Send({{"cmd", "network"}, {"reachable", false}})["ok"]);
+  game.Send({{"cmd", "load"}, {"scene", "Main"}});
+  game.Step(2);
+  EXPECT_TRUE(game.Shown("AdsManager/AdsCanvas/NoInternetPopup"));
+  EXPECT_EQ(game.State()["timeScale"], 0.0) << "the menu waits behind the popup";
+
+  ASSERT_TRUE(game.Send({{"cmd", "network"}, {"reachable", true}})["ok"]);
+  game.Step(2);
+  EXPECT_FALSE(game.Shown("AdsManager/AdsCanvas/NoInternetPopup"));
+  EXPECT_EQ(game.State()["timeScale"], 1.0) << "not the paused level's scale";
+  EXPECT_TRUE(game.UntilShown("**/MainPanel", 1.5));
+}
+
 }  // namespace
 }  // namespace bv::test
