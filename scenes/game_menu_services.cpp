@@ -5,6 +5,7 @@
 #include "analytics/analytics_manager.h"
 #include "core/menu_services.h"
 #include "platform/engine/engine.h"
+#include "promo/cp_interstitial_ad.h"
 
 namespace bv {
 namespace {
@@ -17,8 +18,15 @@ class GameMenuServices final : public MenuServices {
     Analytics().MostPlayedMode(modename);
   }
   void CustomAdClick(const std::string& adname) override { Analytics().CustomAdClick(adname); }
-  bool CanShowPromotion() override { return false; }
-  void ShowPromotion() override {}
+  bool CanShowPromotion() override {
+    const CPInterstitialAd* ad = engine_->FindFirstActive<CPInterstitialAd>();
+    return ad != nullptr && ad->CanShowAd();
+  }
+  void ShowPromotion() override {
+    if (CPInterstitialAd* ad = engine_->FindFirstActive<CPInterstitialAd>()) {
+      ad->ShowAd();
+    }
+  }
 
  private:
   // The manager outlives scene loads; Instance makes one when the menu is opened without

@@ -19,8 +19,10 @@
 #include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "promo/cp_interstitial_ad.h"
 #include "scenes/boot_scenes.h"
 #include "scenes/main_showroom.h"
+#include "scenes/promotion_panels.h"
 #include "scenes/scene_kit.h"
 
 namespace bv {
@@ -195,7 +197,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   GameObject& route = kit::MakeKitButton(main, "BrimvaleModeBtn", "ROUTE MODE", {0, 0}, {400, 124},
                                          palette::kPrimary, icons::kIconPlay);
-  Anchored(route, {1, 0.5F}, {1, 0.5F}, {-28, 150});
+  Anchored(route, {1, 0.5F}, {1, 0.5F}, {-28, 176});
   Font(route, 40);
   WireClick(route, ui, "SelectMode", OpArg{std::string("brimvalemode")});
   WireShow(route, main, false);
@@ -207,7 +209,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   for (int i = 0; i < 3; ++i) {
     GameObject& b = kit::MakeKitButton(main, modes[i].first, modeLabels[i], {0, 0}, {400, 92},
                                        palette::kSecondary, icons::kIconSteering);
-    Anchored(Font(b, 28), {1, 0.5F}, {1, 0.5F}, {-28, 20.0F - 108.0F * static_cast<float>(i)});
+    Anchored(Font(b, 28), {1, 0.5F}, {1, 0.5F}, {-28, 46.0F - 106.0F * static_cast<float>(i)});
     WireClick(b, ui, "CheckpointModeNotReady", OpArg{std::string(modes[i].second)});
   }
 
@@ -232,11 +234,24 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   WireClick(tile2, ui, "OnCustomAdClicked", OpArg{2});
   ui.CustomAd1Obj = tile1;
   ui.CustomAd2Obj = tile2;
+  // Once both sibling games were visited their tiles give way to the rectangle promotion
+  // from the feed, with a button above it that opens the full-screen promotion.
+  CPBannerAd& rectPromo =
+      MakePromotionTile(main, "CPRectAdObj", BannerAdType::Rect, {0, 0}, {316, 150});
+  Anchored(rectPromo.gameObject(), {0, 0}, {0, 0}, {28, 24});
+  rectPromo.gameObject().SetActive(false);
+  ui.CPRectAdObj = rectPromo.gameObject();
   GameObject& rectBtn =
-      kit::MakeKitButton(main, "CPRectAdBtn", "MORE GAMES", {0, 0}, {316, 92}, palette::kSecondary);
-  Anchored(rectBtn, {0, 0}, {0, 0}, {28, 24});
+      kit::MakeKitButton(main, "CPRectAdBtn", "MORE GAMES", {0, 0}, {316, 88}, palette::kSecondary);
+  Anchored(Font(rectBtn, 26), {0, 0}, {0, 0}, {28, 184});
   rectBtn.SetActive(false);
   ui.CPRectAdBtn = rectBtn;
+  // Two more games of the feed at the bottom right.
+  for (int i = 0; i < 2; ++i) {
+    CPBannerAd& tile = MakePromotionTile(main, "CPIconAd" + std::to_string(i + 1),
+                                         BannerAdType::Icon, {0, 0}, {104, 104});
+    Anchored(tile.gameObject(), {1, 0}, {1, 0}, {-28.0F - 124.0F * static_cast<float>(i), 24});
+  }
 
   GameObject& headphones =
       kit::MakeKitPanel(main, "HeadphonesPopUp", {0, 0}, {560, 110}, palette::kPanelDeep);
@@ -262,15 +277,6 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   ui.RemoveAdsRemainingAdsPopupText = removeAds.text;
   ui.UnlockLevelsRemainingAdsPopupText = levels.text;
   ui.DriverRemainingAdsPopupText = driver.text;
-
-  // The rectangle promotion that replaces the tiles once both were visited.
-  GameObject* rectClose = nullptr;
-  Popup rectPromo = MakePopup(canvas, "CPRectAdObj", "MORE GAMES", {700, 420}, &rectClose);
-  Label(*rectPromo.card, "Message",
-        "<size=30>MORE GREAT DRIVING GAMES\nFROM THE BRIMVALE TEAM</size>", {0, -10}, {620, 160},
-        type::kBody);
-  ui.CPRectAdObj = rectPromo.root;
-  WireShow(rectBtn, *rectPromo.root, true);
 
   // --- Settings -----------------------------------------------------------------------------
   GameObject* settingsClose = nullptr;
@@ -517,11 +523,23 @@ void BuildMainScene(Engine& engine, Scene& scene) {
     *c.field = o;
   }
 
+  // The full-screen promotion over everything else of the menu.
+  GameObject& promoCanvas = kit::MakeCanvas(scene, "PromotionCanvas", 50);
+  CPInterstitialAd& promo = MakeFullScreenPromotion(promoCanvas);
+  WireClick(rectBtn, promo, "ShowAd");
+
   // Esc taps the back control of what is on top, and on the main panel the exit button.
   GameObject& keys = scene.CreateRoot("MenuKeyboard");
-  keys.AddComponent<MenuKeyboard>().BackButtons = {
-      settingsClose, removeAds.close, levels.close, driver.close, rectClose,
-      updateClose,   difficultyClose, &no,          &back,        &exitGameBtn};
+  keys.AddComponent<MenuKeyboard>().BackButtons = {promo.AdCloseBtn.get(),
+                                                   settingsClose,
+                                                   removeAds.close,
+                                                   levels.close,
+                                                   driver.close,
+                                                   updateClose,
+                                                   difficultyClose,
+                                                   &no,
+                                                   &back,
+                                                   &exitGameBtn};
 }
 
 }  // namespace

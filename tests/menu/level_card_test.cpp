@@ -136,7 +136,6 @@ TEST_F(MenuTest, CustomTilesOpenTheirGameOnceAndTheRectanglePromotionFollowsBoth
   game.ReopenMenu();
   EXPECT_TRUE(game.Shown("**/CPRectAdBtn"));
 
-  ASSERT_TRUE(game.Click("**/CPRectAdObj/Card/CloseBtn"));
   ASSERT_TRUE(game.Click("**/RateBtn"));
   EXPECT_EQ(game.Send({{"cmd", "urls"}})["opened"].back(),
             "market://details?id=com.brimvale.trucksim");

@@ -128,6 +128,15 @@ class MenuGame {
     return !Shown("**/TrafficIntensityPanel") || Click("**/TrafficGoBtn");
   }
 
+  /// The full-screen promotion that greets a return from a level: closable after three real
+  /// seconds. False when none is on screen.
+  bool ClosePromotion() {
+    if (!Shown("**/CPInterstitialAd/AdHolder") || !UntilShown("**/AdCloseBtn/Icon", 3.5)) {
+      return false;
+    }
+    return Click("**/AdCloseBtn") && !Shown("**/CPInterstitialAd/AdHolder");
+  }
+
   DriverProcess& process() { return game_; }
 
  private:

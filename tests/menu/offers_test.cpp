@@ -139,6 +139,7 @@ TEST_F(MenuTest, RemoveAdsOfferRemovesEveryAdUntilTheGameClosesAndComesBackAfter
     ASSERT_TRUE(game.UntilScene("Play", 1.0)["ok"]);
     game.Send({{"cmd", "load"}, {"scene", "Main"}});
     ASSERT_TRUE(game.UntilShown("**/MainPanel", 1.5));
+    game.ClosePromotion();
     ASSERT_TRUE(WatchOffer(game, "RemoveAdsBtn", "RemoveAdsPopUp"));
     EXPECT_EQ(game.Text(kTitle), kDone);
     EXPECT_TRUE(game.Shown("**/PurchaseWithAdsRemoveAdsObj"));
@@ -151,6 +152,7 @@ TEST_F(MenuTest, RemoveAdsOfferRemovesEveryAdUntilTheGameClosesAndComesBackAfter
     ASSERT_TRUE(game.UntilScene("Play", 2.1)["ok"]) << "an interstitial would hold it back";
     game.Send({{"cmd", "load"}, {"scene", "Main"}});
     ASSERT_TRUE(game.UntilShown("**/MainPanel", 1.5));
+    game.ClosePromotion();
     EXPECT_FALSE(game.BannerVisible(0));
     EXPECT_FALSE(game.Shown("**/RemoveAdsBtn"));
     EXPECT_EQ(game.process().Quit(), 0);

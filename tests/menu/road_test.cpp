@@ -66,6 +66,7 @@ TEST_F(MenuTest, FirstPlayGoesFromTheCardThroughEveryPanelIntoTheLevelOfTheRecor
   // The traffic panel is not asked again.
   game.Send({{"cmd", "load"}, {"scene", "Main"}});
   ASSERT_TRUE(game.UntilShown("**/MainPanel", 1.5));
+  ASSERT_TRUE(game.ClosePromotion());
   ASSERT_TRUE(game.Click("**/BrimvaleModeBtn"));
   ASSERT_TRUE(game.Click("**/LevelPlayBtn"));
   ASSERT_TRUE(game.Click("**/DifficultyPlayBtn"));
@@ -118,6 +119,13 @@ TEST_F(MenuTest, NextOpensTheCardOfTheNextLevelAndHomeTheMenuAfterASecond) {
   game.Advance(0.15);
   EXPECT_FALSE(game.Shown("**/LoadingPanel"));
   EXPECT_TRUE(game.Shown("**/MainPanel"));
+  // With the promotion of the feed over it, which cannot be closed for three real seconds.
+  ASSERT_TRUE(game.Shown("**/CPInterstitialAd/AdHolder"));
+  game.Advance(2.5);
+  game.Click("**/AdCloseBtn");
+  EXPECT_TRUE(game.Shown("**/CPInterstitialAd/AdHolder"));
+  EXPECT_FALSE(game.Click("**/ExitGameBtn")) << "the promotion covers the menu";
+  EXPECT_TRUE(game.ClosePromotion());
   EXPECT_TRUE(game.UntilShown("**/ShutterImage", 10.5)) << "the showroom runs";
 }
 
