@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,6 +117,12 @@ void BM_MainMenuFrame(benchmark::State& state) {
   if (e.activeSceneName() != "Main") {
     state.SkipWithError("the menu scene did not load");
     return;
+  }
+  // Development aid: BV_MENU_HIDE=path hides an object to see what it costs.
+  if (const char* hide = std::getenv("BV_MENU_HIDE")) {
+    if (GameObject* o = e.FindPath(hide)) {
+      o->SetActive(false);
+    }
   }
   frames(120);  // the showroom settles, the banner shows, caches warm
   std::vector<double> total;
