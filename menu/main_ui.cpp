@@ -31,7 +31,6 @@ using menu::Store;
 using menu::StoredInt;
 using menu::StoredString;
 
-constexpr const char* kRouteMode = "brimvalemode";
 constexpr const char* kYes = "Yes";
 constexpr const char* kPlayScene = "Play";
 constexpr glm::vec4 kRed{1.0F, 0.0F, 0.0F, 1.0F};
