@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/menu/menu_game.h"
 
@@ -139,6 +142,47 @@ TEST_F(MenuTest, CustomTilesOpenTheirGameOnceAndTheRectanglePromotionFollowsBoth
   ASSERT_TRUE(game.Click("**/RateBtn"));
   EXPECT_EQ(game.Send({{"cmd", "urls"}})["opened"].back(),
             "market://details?id=com.brimvale.trucksim");
+}
+
+TEST_F(MenuTest, AShortCatalogueBringsTheStoredProgressIntoItsLevels) {
+  struct Case {
+    std::vector<std::string> trucks;  // "Nope" is refused by the loader
+    int storedCompleted;
+    const char* opensOn;
+    int levels;
+  };
+  const Case cases[] = {
+      {{"IndianTruck", "Nope", "TankerTruck"}, 9, "02", 2},
+      {{"TankerTruck"}, 4, "01", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::filesystem::path content = dataDir / "content";
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(content);
+    std::filesystem::copy(std::string(BRIMVALE_SOURCE_DIR) + "/content", content,
+                          std::filesystem::copy_options::recursive);
+    json levels = json::array();
+    for (const std::string& truck : c.trucks) {
+      levels.push_back({{"CargoName", "Diesel Fuel"},
+                        {"_StartingPoint", "Karachi"},
+                        {"_FinalPoint", "Quetta"},
+                        {"_ThisLevelTruck", truck}});
+    }
+    std::ofstream(content / "route_levels.json") << json({{"levels", levels}}).dump();
+
+    MenuGame game(dataDir, {"--content-dir", content.string()});
+    ASSERT_TRUE(game.FirstLaunchToMenu());
+    game.SetSetting("LevelCompleted", c.storedCompleted);
+    game.ReopenMenu();
+    EXPECT_EQ(game.GameState()["TotalLevels"], c.levels);
+    ASSERT_TRUE(game.Click("**/BrimvaleModeBtn"));
+    EXPECT_EQ(game.Text("**/LevelNoText"), c.opensOn);
+    EXPECT_EQ(game.Text("**/LevelTruckText"), "Tanker Truck");
+    EXPECT_TRUE(game.Shown("**/LevelPlayBtn"));
+    EXPECT_FALSE(game.Shown("**/RightShiftButton")) << "no level after the last";
+    EXPECT_EQ(game.Shown("**/LeftShiftButton"), c.levels > 1);
+  }
 }
 
 }  // namespace
