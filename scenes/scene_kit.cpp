@@ -149,26 +149,27 @@ GameObject& MakeKitButton(GameObject& parent, std::string name, std::string labe
                          std::min(metrics::kButtonBorder, 0.5F * size.y), sprites::kButtonSlice);
   o.AddComponent<Button>();
   const float iconSize = std::min(size.y * 0.56F, 64.0F);
+  const bool hasIcon = !icon.empty();
   // Icon and label are centred together; the label's width is estimated from the font
   // size, and the label keeps the rest of the button to wrap in.
   const float labelWidth =
       std::min(0.72F * static_cast<float>(type::kButton) * static_cast<float>(label.size()),
-               size.x - 24.0F - (icon.empty() ? 0.0F : iconSize + 12.0F));
-  const float group = icon.empty()    ? labelWidth
+               size.x - 24.0F - (!hasIcon ? 0.0F : iconSize + 12.0F));
+  const float group = !hasIcon        ? labelWidth
                       : label.empty() ? iconSize
                                       : iconSize + 12.0F + labelWidth;
   // Content sits a little above the middle: the lip below is the button's side.
-  if (!icon.empty()) {
+  if (hasIcon) {
     GameObject& i = MakeImage(o, "Icon", {-0.5F * group + 0.5F * iconSize, 4.0F},
-                              {iconSize, iconSize}, palette::kText, icon);
+                              {iconSize, iconSize}, palette::kText, std::move(icon));
     i.GetComponent<Image>()->raycastTarget = false;
   }
-  if (!label.empty() || !icon.empty()) {
+  if (!label.empty() || hasIcon) {
     const float right = 0.5F * group;
     // The box is wider than the estimate so a long word never wraps; the words stay
     // centred on the estimated place.
-    const float width = icon.empty() ? size.x - 24.0F : size.x - iconSize - 24.0F;
-    const float x = icon.empty() ? 0.0F : right - 0.5F * labelWidth;
+    const float width = !hasIcon ? size.x - 24.0F : size.x - iconSize - 24.0F;
+    const float x = !hasIcon ? 0.0F : right - 0.5F * labelWidth;
     GameObject& text =
         MakeText(o, "Text", std::move(label), {x, 4.0F}, {width, size.y}, type::kButton);
     OutlineText(text);
