@@ -145,7 +145,7 @@ MeshPtr GarageMesh() {
   const glm::vec4 stripe{0.95F, 0.75F, 0.1F, 1.0F};
   const glm::vec4 wall{0.46F, 0.48F, 0.52F, 1.0F};
   const glm::vec4 frame{0.2F, 0.22F, 0.26F, 1.0F};
-  b.Box({0.0F, -0.1F, 0.0F}, {80.0F, 0.2F, 80.0F}, floor);
+  b.Box({0.0F, -0.1F, 2.0F}, {48.0F, 0.2F, 48.0F}, floor);
   // Back wall and side walls of an open-fronted hall, the frame of its roof.
   b.Box({0.0F, 6.0F, -22.0F}, {60.0F, 12.0F, 0.5F}, wall);
   b.Box({-24.0F, 6.0F, 0.0F}, {0.5F, 12.0F, 44.0F}, wall);
@@ -204,7 +204,9 @@ MainShowroom BuildMainShowroom(Scene& scene) {
   out.DirectionalLight = sun;
 
   GameObject& garage = scene.CreateRoot("Garage");
-  Draw(garage, GarageMesh(), Looks().white);
+  // The hall's big surfaces neither cast shadows nor need them: the sun's shadow map stays
+  // for the trucks on the turntable.
+  Draw(garage, GarageMesh(), Looks().white, false);
   Draw(Part(garage, "Lamps", {}), GarageLampsMesh(), Looks().glow, false);
 
   // The trucks are built in the workshop's scratch corner first: an inactive template
