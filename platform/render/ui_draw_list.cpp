@@ -353,9 +353,15 @@ void BuildUiDrawList(const Engine& engine, glm::vec2 screenPixels, FontAtlas& fo
         }
         const glm::vec2 grow = glm::abs(outline->effectDistance);
         const UiRect grown{r.min - grow, r.max + grow};
-        DrawImageShape(out, m, grown, *image, c);
+        if (c.a > 0.0F) {
+          DrawImageShape(out, m, grown, *image, c);
+        }
       }
-      DrawImageShape(out, m, r, *image, color);
+      // A clear image still takes pointers (a full-screen catcher) but costs a software
+      // rasteriser a whole screen of blending for nothing: it is not drawn.
+      if (color.a > 0.0F) {
+        DrawImageShape(out, m, r, *image, color);
+      }
     }
     if (slider != nullptr && slider->enabled() && !HasImageBelow(o)) {
       DrawDefaultSlider(out, m, r, *slider);

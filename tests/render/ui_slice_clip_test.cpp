@@ -101,6 +101,16 @@ TEST_F(UiSliceClipTest, MasksClipTheirDescendantsOnly) {
   EXPECT_EQ(list.vertices[6].color, glm::vec4(0, 0, 1, 1));
 }
 
+TEST_F(UiSliceClipTest, ClearImagesCostNoDrawing) {
+  Image& clear = Element(*root, {0, 0}, {1280, 720}).AddComponent<Image>();  // a catcher
+  clear.color = {0, 0, 0, 0};
+  Image& seen = Element(*root, {100, 100}, {100, 100}).AddComponent<Image>();
+  seen.color = {1, 1, 1, 0.5F};
+  const UiDrawList list = Build();
+  ASSERT_EQ(list.vertices.size(), 6U);
+  EXPECT_EQ(list.vertices[0].color.a, 0.5F);
+}
+
 TEST_F(UiSliceClipTest, TextWiderThanANarrowScreenWrapsInsideIt) {
   ASSERT_TRUE(font.hasFont());
   GameObject& o = root->AddChild("Body");
