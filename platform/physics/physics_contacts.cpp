@@ -123,9 +123,11 @@ void Notify(GameObject& target, const std::function<void(Component&)>& call,
 void PhysicsWorld::ClampFastBodies() {
   // Bullet's own continuous detection skips compound shapes, which every body here is,
   // so fast bodies are swept here: a sphere inside the body from where it was to where
-  // it went, stopped at the first solid face it meets.
+  // it went, stopped at the first solid face it meets. A distant body meets no static
+  // face, so it is not swept either.
   for (Rigidbody* b : bodies_) {
-    if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F || !b->body_->isActive()) {
+    if (!b->inWorld_ || b->kinematic_ || b->distant_ || b->ccdRadius_ <= 0.0F ||
+        !b->body_->isActive()) {
       continue;
     }
     btRigidBody& body = *b->body_;

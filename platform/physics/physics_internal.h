@@ -12,6 +12,9 @@
 
 namespace bv::physics::detail {
 
+/// Bullet's second user index of a distant body's object (see Rigidbody::SetDistant).
+inline constexpr int kDistantMark = 1;
+
 template <typename T>
 inline void EraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());

@@ -25,8 +25,7 @@ using physics::ToGlm;
 namespace {
 
 bool IsDistantBody(const btCollisionObject* o) {
-  const auto* tag = static_cast<const PhysicsTag*>(o->getUserPointer());
-  return tag != nullptr && tag->body != nullptr && tag->body->isDistant();
+  return o->getUserIndex2() == physics::detail::kDistantMark;
 }
 
 bool IsStaticSolid(const btBroadphaseProxy* proxy) {
