@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/hook_call.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_math.h"
 #include "platform/physics/physics_tag.h"
 #include "platform/physics/physics_world.h"
@@ -256,6 +257,16 @@ void PhysicsWorld::JudgeContacts() {
         const float speed = std::abs(glm::dot(va - vb, ToGlm(pt.m_normalWorldOnB)));
         events_.push_back({Event::Collide, ca->id(), cb->id(), speed});
       }
+    }
+  }
+
+  // Bodies wholly inside a box trigger touch it without a contact search.
+  for (const auto& [trigger, body] :
+       static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers) {
+    const PhysicsTag* trig = TagOf(trigger);
+    const PhysicsTag* other = TagOf(body);
+    if (trig != nullptr && other != nullptr && IsTrigger(trig) && other->body != nullptr) {
+      markTrigger(*trig->collider, *other->body);
     }
   }
 
