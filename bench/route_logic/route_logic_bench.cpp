@@ -196,11 +196,6 @@ std::unique_ptr<RunningLevel> StartLevel() {
     level->error = "the level scene did not load";
     return level;
   }
-  // Traffic near the truck drives on the full model (the toggle volume rides with it).
-  if (GameObject* toggle = e.FindWithTag("TToggle");
-      toggle != nullptr && toggle->GetComponent<TrafficFocus>() == nullptr) {
-    toggle->AddComponent<TrafficFocus>();
-  }
   // The level starts; traffic wakes round the truck.
   for (int i = 0; i < 30; ++i) {
     level->Frame();
