@@ -108,6 +108,11 @@ void GlRenderer::CountPrograms() {
   for (const GlProgram* p : {&scene_, &shadow_, &sky_, &sun_, &stars_, &ui_}) {
     stats_.programsBuilt += p->built() ? 1 : 0;
   }
+  // The scene program counts once, whichever of its variants the frame needed.
+  if (!scene_.built() && std::any_of(sceneVariants_.begin(), sceneVariants_.end(),
+                                     [](const SceneVariant& v) { return v.program != nullptr; })) {
+    ++stats_.programsBuilt;
+  }
 }
 
 bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) {
