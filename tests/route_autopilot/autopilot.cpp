@@ -62,9 +62,17 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::
     const glm::vec2 a = Flat(centre[i == 0 ? 0 : i - 1]);
     const glm::vec2 b = Flat(centre[std::min(i + 1, n - 1)]);
     const glm::vec2 d = glm::length(b - a) > 1e-3F ? glm::normalize(b - a) : glm::vec2(0, 1);
+    // Through junctions half way to the centre line: the turns there are tight for a long
+    // truck, and oncoming traffic waits at the junction's mouths.
+    float fromJunction = 1e30F;
+    for (const glm::vec2& j : junctions) {
+      fromJunction = std::min(fromJunction, glm::length(Flat(centre[i]) - j));
+    }
     const float fade = std::clamp(
-        std::min(centreArc[i] / limits.laneMerge, (total - centreArc[i]) / limits.laneFade), 0.0F,
-        1.0F);
+        std::min({centreArc[i] / limits.laneMerge, (total - centreArc[i]) / limits.laneFade,
+                  0.5F + 0.5F * (fromJunction - 0.5F * limits.junctionRadius) /
+                             (0.5F * limits.junctionRadius)}),
+        0.0F, 1.0F);
     lane_[i] = Flat(centre[i]) + RightOf(d) * limits.laneOffset * fade;
   }
   arc_.assign(n, 0.0F);
@@ -194,6 +202,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   // Speed: the plan a moment ahead (the brakes take time to build), then traffic in the lane.
   float wanted = plan_.SpeedAt(arc_ + 0.5F * v);
   following_ = false;
+  bool tooClose = false;
   for (const TrafficSeen& t : traffic) {
     if (glm::length(t.position - pose.position) > kLookAround) {
       continue;
@@ -228,6 +237,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     if (keep < wanted) {
       wanted = keep;
       following_ = true;
+      tooClose = tooClose || gap <= 0.0F;
     }
   }
   // Never stall short of the stop zone.
@@ -239,7 +249,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   if (error > -0.5F) {
     out.throttle = std::clamp(0.3F + 0.5F * error, 0.0F, 1.0F);
   } else if (error < -1.0F || wanted < 0.3F) {
-    out.brake = std::clamp(0.3F * (-error - 0.5F), 0.1F, 1.0F);
+    out.brake = std::clamp(0.3F * (-error - 0.5F), 0.1F, tooClose ? 1.0F : limits_.comfortBrake);
   }
   if (wanted < 0.3F && v < 0.5F) {
     out.throttle = 0.0F;

@@ -27,6 +27,9 @@ struct AutopilotLimits {
   float laneFade = 40.0F;
   /// How fast the throttle may be pressed further (per second): no jolt to the load.
   float throttleRate = 1.0F;
+  /// Brake pedal for ordinary slowing (about 0.2 g); the full pedal only when a vehicle is
+  /// already too close.
+  float comfortBrake = 0.4F;
   /// Across junctions (within this radius of their centre, m) at most this speed (m/s):
   /// crossing traffic, and the pad edges jolt loose cargo.
   float junctionRadius = 30.0F;
@@ -41,10 +44,12 @@ struct TruckPose {
   float speed = 0.0F;
 };
 
-/// A traffic vehicle seen from the truck: ground position (x, z) and velocity (m/s).
+/// A traffic vehicle seen from the truck: ground position (x, z), velocity (m/s) and
+/// heading (degrees, as TruckPose).
 struct TrafficSeen {
   glm::vec2 position{0.0F};
   glm::vec2 velocity{0.0F};
+  float yawDegrees = 0.0F;
 };
 
 /// The controls a player holds.

@@ -142,7 +142,7 @@ class TrafficWatch {
       if (!p) {
         continue;
       }
-      TrafficSeen seen{*p, glm::vec2(0.0F)};
+      TrafficSeen seen{*p, glm::vec2(0.0F), yaw_};
       const auto last = last_.find(path);
       if (last != last_.end() && now - last->second.second > 1e-3 &&
           now - last->second.second < 1.5) {
@@ -160,10 +160,12 @@ class TrafficWatch {
     if (!o.value("exists", false) || !o.value("activeInHierarchy", false)) {
       return std::nullopt;
     }
+    yaw_ = o["rotation"][1].get<float>();
     return Ground(o["position"]);
   }
 
   RouteLevel& game_;
+  float yaw_ = 0.0F;
   std::vector<std::string> all_;
   std::vector<std::string> near_;
   std::map<std::string, std::pair<glm::vec2, double>> last_;
@@ -255,8 +257,8 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
         if (glm::length(t.position - pose.position) < 40.0F) {
           float off = 0.0F;
           const float s = plan.Project(t.position, pilot.progress(), 70.0F, &off);
-          std::printf("[car ahead=%.1f off=%.1f v=(%.1f,%.1f)] ", s - pilot.progress(), off,
-                      t.velocity.x, t.velocity.y);
+          std::printf("[car ahead=%.1f off=%.1f v=(%.1f,%.1f) yaw=%.0f] ", s - pilot.progress(),
+                      off, t.velocity.x, t.velocity.y, t.yawDegrees);
         }
       }
       const glm::vec2 aim = plan.PointAt(pilot.progress());
