@@ -33,6 +33,9 @@ namespace {
 
 namespace names = route_world;
 
+// The land neither throws nor catches sun shadows: it fills most of the screen, and a
+// shadow-map lookup in each of its pixels cost about a third of the frame on a two-core
+// software renderer. The roads, vehicles and props that lie on it catch them.
 // Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
 // every sample; the road bed is flat wide enough that the coarser mesh stays under it).
 constexpr float kFineUntil = 110.0F;
@@ -156,15 +159,18 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
           Tinted(BuildTerrainMesh(part, origin, 2, colours), layout), looks.plain);
       fine.drawDistance = kFineUntil;
       fine.castShadows = false;
+      fine.receiveShadows = false;
       auto& mid = chunk.AddComponent<MeshRenderer>(
           Tinted(BuildTerrainMesh(coarse, origin, 4, colours), layout), looks.plain);
       mid.drawFrom = kFineUntil;
       mid.drawDistance = kMidUntil;
       mid.castShadows = false;
+      mid.receiveShadows = false;
       auto& far = chunk.AddComponent<MeshRenderer>(
           Tinted(BuildTerrainMesh(coarse, origin, 8, colours), layout), looks.plain);
       far.drawFrom = kMidUntil;
       far.castShadows = false;
+      far.receiveShadows = false;
     }
   }
 }

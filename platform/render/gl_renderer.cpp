@@ -716,7 +716,8 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     const Material& mat = item.renderer->material ? *item.renderer->material : kDefaultMaterial;
     // Only what lies in the shadow map's box looks it up, and only what a lamp reaches
     // pays for the lamps.
-    const bool receives = shadows && !mat.unlit && lightFrustum.Sphere(item.centre, item.radius);
+    const bool receives = shadows && item.renderer->receiveShadows && !mat.unlit &&
+                          lightFrustum.Sphere(item.centre, item.radius);
     const bool lit = !mat.unlit && std::any_of(lamps_.begin(), lamps_.end(), [&](const Lamp& l) {
       return glm::length(glm::vec3(l.position) - item.centre) < l.position.w + item.radius;
     });
