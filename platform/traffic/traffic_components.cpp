@@ -36,7 +36,7 @@ float Dt(const Component& c) {
 
 /// The number of the current physics step; vehicles take turns by their id.
 std::uint64_t StepNumber(const Component& c) {
-  return static_cast<std::uint64_t>(c.engine().time().fixedTime / Dt(c) + 0.5);
+  return static_cast<std::uint64_t>(std::llround(c.engine().time().fixedTime / Dt(c)));
 }
 
 bool MyTurn(const Component& c, std::uint64_t every) {
