@@ -74,6 +74,48 @@ TEST_F(Traffic, PlacementGrowsWithDensity) {
   }
 }
 
+TEST_F(Traffic, SpawnLeavesTheKeepClearCirclesEmpty) {
+  struct Case {
+    const char* where;
+    glm::vec3 centre;  // from the road's middle
+    float radius;
+    bool placesFewer;
+  };
+  // Two lanes of 400 m along +X; vehicles with trailers, so a trailer's reach counts too.
+  const Case cases[] = {
+      {"on the right-hand lane", {0, 0, -1.9F}, 25.0F, true},
+      {"on the centre line", {0, 0, 0}, 25.0F, true},
+      {"beside the road", {0, 0, 20.0F}, 25.0F, true},
+      {"near the road's end", {195.0F, 0, 0}, 25.0F, true},
+      {"far from the road", {0, 0, 200.0F}, 25.0F, false},
+      {"of no size", {0, 0, 0}, 0.0F, false},
+  };
+  float z = -300.0F;
+  for (const Case& c : cases) {
+    CarPath& all = Road(z, 400.0F, 0.05F);
+    all.templates.front().trailerLength = 7.0F;
+    const std::size_t without = all.Spawn().size();
+    CarPath& path = Road(z + 20.0F, 400.0F, 0.05F);
+    path.templates.front().trailerLength = 7.0F;
+    const glm::vec3 centre = glm::vec3(-300.0F, 0.0F, z + 20.0F) + c.centre;
+    path.keepClear = {{centre, c.radius}, {centre + glm::vec3(-150, 0, 0), c.radius}};
+    const auto placed = path.Spawn();
+    EXPECT_EQ(placed.size() < without, c.placesFewer) << c.where;
+    EXPECT_FALSE(placed.empty()) << c.where;
+    for (GameObject* v : placed) {
+      // The nearest point of the vehicle's (or trailer's) footprint to each centre.
+      const glm::vec3 size = v->FindChild(kTrafficBodyName)->GetComponent<BoxCollider>()->size;
+      for (const TrafficKeepClear& k : path.keepClear) {
+        const glm::vec3 local = glm::inverse(v->WorldRotation()) * (k.centre - v->WorldPosition());
+        const float dx = std::max(0.0F, std::abs(local.x) - size.x * 0.5F);
+        const float dz = std::max(0.0F, std::abs(local.z) - size.z * 0.5F);
+        EXPECT_GE(std::sqrt(dx * dx + dz * dz), k.radius - 0.05F) << c.where << " " << v->name();
+      }
+    }
+    z += 50.0F;
+  }
+}
+
 TEST_F(Traffic, VehiclesKeepToTheChosenSide) {
   for (DrivingSide side : {DrivingSide::Right, DrivingSide::Left}) {
     CarPath& path =
