@@ -50,6 +50,7 @@ void BuildTrafficVehicle(GameObject& vehicle, const TrafficVehicleTemplate& tmpl
   auto& driver = vehicle.AddComponent<TrafficAIDriver>();
   driver.targetSpeed = tmpl.cruiseSpeed;
   driver.vehicleLength = tmpl.length;
+  driver.vehicleWidth = tmpl.width;
   if (tmpl.decorate) {
     tmpl.decorate(vehicle);
   }
