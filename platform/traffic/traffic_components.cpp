@@ -231,14 +231,14 @@ float TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
   constexpr float kBoxDepth = 0.4F;
   const glm::vec3 box(std::max(0.5F, vehicleWidth * 0.5F) + 0.2F, 0.6F, kBoxDepth);
   // The first sweep starts in the vehicle's middle (its own body is ignored), so something
-  // already at its bumper is seen as well. Without a lane it looks along the heading.
+  // already at its bumper is seen as well.
   glm::vec3 from = o.WorldPosition() + up;
   const glm::vec3 fwd = o.Forward();
   glm::vec3 heading = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
   float swept = 0.0F;
   for (int leg = 1; leg <= legs; ++leg) {
     glm::vec3 to;
-    if (!follower.lane || follower.lane->empty()) {
+    if (legs == 1 || !follower.lane || follower.lane->empty()) {
       to = from + heading * (halfLength + reach);
     } else {
       to = follower.lane->PointAt(follower.position + halfLength +
@@ -295,11 +295,14 @@ void TrafficAIDriver::FixedUpdate() {
   if (world != nullptr && look) {
     const float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
                         v * dt * static_cast<float>(every);
-    // The sweeps head for points of the lane ahead, so a vehicle that is off its lane or
-    // leaving a bend still looks along the lane; close traffic follows a bend with a few
-    // (one straight sweep leaves the lane and misses what stands in it round the corner),
-    // far traffic keeps to one.
-    const int legs = rb->isDistant() ? 1 : std::clamp(static_cast<int>(turn_ / 0.35F) + 1, 1, 4);
+    // Close traffic follows a bend with a few sweeps towards points of the lane ahead (one
+    // straight sweep leaves the lane and misses what stands in it round the corner); on a
+    // straight and far away one sweep along the heading.
+    // A bend just behind counts too: leaving it the vehicle is not yet back on its lane.
+    const float bend = rb->isDistant() || !follower->lane
+                           ? 0.0F
+                           : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
+    const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
     clear_ = LookAhead(*world, *rb, *follower, reach, legs);
   } else if (clear_ < 1e8F) {
     clear_ = std::max(0.0F, clear_ - v * dt);
