@@ -297,15 +297,13 @@ void TrafficAIDriver::FixedUpdate() {
                         v * dt * static_cast<float>(every);
     // Close traffic follows a bend with a few sweeps towards points of the lane ahead (one
     // straight sweep leaves the lane and misses what stands in it round the corner); on a
-    // straight and far away one sweep along the heading.
-    // A bend just behind counts too: leaving it the vehicle is not yet back on its lane.
+    // straight and far away one sweep along the heading. A bend just behind counts too:
+    // leaving it the vehicle is not yet back on its lane.
     const float bend = rb->isDistant() || !follower->lane
                            ? 0.0F
                            : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
     const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
     clear_ = LookAhead(*world, *rb, *follower, reach, legs);
-  } else if (clear_ < 1e8F) {
-    clear_ = std::max(0.0F, clear_ - v * dt);
   } else if (clear_ < 1e8F) {
     clear_ = std::max(0.0F, clear_ - v * dt);
   }
