@@ -173,7 +173,14 @@ class TrafficWatch {
 
 class AutopilotLevel : public RouteTest, public ::testing::WithParamInterface<int> {};
 
-// The autopilot drives each level as a player must: Hard (loose cargo), LOW traffic, engine
+// The traffic the autopilot drives among: BV_AUTOPILOT_TRAFFIC (OFF, LOW, MEDIUM or HIGH),
+// LOW unless told.
+std::string Traffic() {
+  const char* traffic = std::getenv("BV_AUTOPILOT_TRAFFIC");
+  return traffic != nullptr && *traffic != '\0' ? traffic : "LOW";
+}
+
+// The autopilot drives each level as a player must: Hard (loose cargo), traffic, engine
 // started with its button, pedals and steering only, and waits out the ad breaks. It keeps
 // to the traffic's lane of the guidance road, slows for bends, traffic ahead and the stop,
 // and holds still in the stop zone until the level is complete. The limit is the level's
@@ -204,7 +211,7 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
 
   RouteLevel game(dataDir, level);
   game.SetSetting("DifficultyLevel", "Hard");
-  game.SetSetting("TrafficIntensity", "LOW");
+  game.SetSetting("TrafficIntensity", Traffic());
   game.SetSetting("LevelCompleted", level);  // the player has opened this level
   game.Restart();
   ASSERT_TRUE(game.Vehicle()["exists"]);
@@ -220,7 +227,9 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   ASSERT_GT(cargo.total(), 0U) << "no cargo to carry";
   ASSERT_EQ(cargo.OnBoard(), cargo.total()) << "cargo off the deck before the start";
   TrafficWatch traffic(game);
-  EXPECT_GT(traffic.count(), 0U) << "LOW traffic puts vehicles on the roads";
+  if (Traffic() != "OFF") {
+    EXPECT_GT(traffic.count(), 0U) << Traffic() << " traffic puts vehicles on the roads";
+  }
 
   game.StartEngine();
   game.Step(2);
