@@ -28,6 +28,9 @@ namespace bv {
 namespace {
 
 constexpr std::string_view kLog = "play";
+// No traffic is placed this close (m) to the truck's start: the longest truck reaches 7 m
+// from its middle, and what is placed wakes at once inside the toggle volume.
+constexpr float kTrafficClearRadius = 25.0F;
 
 void Show(const ObjectRef& object, bool shown) {
   if (GameObject* o = object.get()) {
@@ -291,6 +294,15 @@ void PlayUI::StartRouteLevel() {
     runOver_ = true;
     return;
   }
+  std::vector<glm::vec3> keepTrafficClearOf;
+  if (const GameObject* starts = manager->StartingPoint.get()) {
+    if (const GameObject* start = starts->FindChild(GameManager::StartingPos)) {
+      keepTrafficClearOf.push_back(start->WorldPosition());
+    }
+  }
+  if (const GameObject* truck = manager->Vehicle.get()) {
+    keepTrafficClearOf.push_back(truck->WorldPosition());
+  }
   engine().Destroy(manager->gameObject());
 
   CallOn(engine(), vehicleControlHandler, "VehicleControlHandler", "SetupVehicleControl");
@@ -305,7 +317,7 @@ void PlayUI::StartRouteLevel() {
   SetText(LevelNoText, TwoDigits(level));
 
   if (StoredString(engine(), play::kTrafficIntensity, "LOW") != "OFF") {
-    SpawnTraffic();
+    SpawnTraffic(keepTrafficClearOf);
     Show(CountryTraffic, true);
   }
   SetDifficultyMode(StoredString(engine(), play::kDifficultyLevel, "Hard"));
@@ -315,13 +327,18 @@ void PlayUI::StartRouteLevel() {
   started_ = true;
 }
 
-void PlayUI::SpawnTraffic() {
+void PlayUI::SpawnTraffic(const std::vector<glm::vec3>& keepClearOf) {
   GameObject* root = CountryTraffic.get();
   if (root == nullptr) {
     return;
   }
   const std::string intensity = StoredString(engine(), play::kTrafficIntensity, "LOW");
   const std::string side = StoredString(engine(), play::kTrafficDirection, "LEFT HAND");
+  // Switched on round the parked truck, a vehicle placed on or beside it would shove it.
+  std::vector<TrafficKeepClear> keepClear;
+  for (const glm::vec3& centre : keepClearOf) {
+    keepClear.push_back({centre, kTrafficClearRadius});
+  }
   std::vector<CarPath*> paths;
   root->GetComponentsInChildren<CarPath>(paths, /*includeInactive=*/true);
   for (CarPath* path : paths) {
@@ -346,6 +363,7 @@ void PlayUI::SpawnTraffic() {
     } else if (side == "RIGHT HAND") {
       path->drivingSide = DrivingSide::Right;
     }
+    path->keepClear = keepClear;
     for (GameObject* placed : path->Spawn()) {
       if (auto* toggle = placed->GetComponent<TrafficToggle>()) {
         toggle->OnOrOff(false);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "core/handle_modes_data.h"
@@ -205,7 +206,9 @@ class PlayUI final : public Component {
   void StartRouteLevel();
   void StartCheckpointLevel();
   void SetLighting();
-  void SpawnTraffic();
+  /// Places the traffic of the level, none within the truck's clear radius of `keepClearOf`
+  /// (the start point and the truck on it).
+  void SpawnTraffic(const std::vector<glm::vec3>& keepClearOf);
   void ToLoadingOnBadInput(const std::string& what);
   void AutoAdStatus(const std::string& status);
   int LevelNumber() const;

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/truck_template.h"
@@ -189,6 +190,18 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
        false);
   Draw(Part(headLight, "Glow", {0.0F, 0.0F, -half - 0.3F}), assets::RouteTruckHeadLamps(look),
        looks.lamps, false);
+  // The beam mesh only shows the cone; these lamps are what light the road at night.
+  for (const float side : {-1.0F, 1.0F}) {
+    GameObject& lamp =
+        Part(headLight, side < 0.0F ? "LampLeft" : "LampRight",
+             {side * design.physics.chassisSize.x * 0.38F, design.physics.wheelRadius + 0.7F, 0.0F},
+             glm::angleAxis(glm::radians(8.0F), glm::vec3(1.0F, 0.0F, 0.0F)));
+    auto& spot = lamp.AddComponent<SpotLight>();
+    spot.intensity = 2.0F;
+    spot.range = 45.0F;
+    spot.spotAngle = 70.0F;
+    spot.innerSpotAngle = 35.0F;
+  }
   headLight.SetActive(false);
 
   // Where the follow camera's driver and wheel views sit on this truck: just ahead of the

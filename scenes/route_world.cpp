@@ -21,6 +21,7 @@
 #include "platform/render/sky.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/traffic/car_path.h"
+#include "platform/traffic/traffic_components.h"
 #include "route/follow_player.h"
 #include "route/levels_directions.h"
 #include "route/traffic_toggle.h"
@@ -32,6 +33,9 @@ namespace {
 
 namespace names = route_world;
 
+// The land neither throws nor catches sun shadows: it fills most of the screen, and a
+// shadow-map lookup in each of its pixels cost about a third of the frame on a two-core
+// software renderer. The roads, vehicles and props that lie on it catch them.
 // Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
 // every sample; the road bed is flat wide enough that the coarser mesh stays under it).
 constexpr float kFineUntil = 110.0F;
@@ -155,15 +159,18 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
           Tinted(BuildTerrainMesh(part, origin, 2, colours), layout), looks.plain);
       fine.drawDistance = kFineUntil;
       fine.castShadows = false;
+      fine.receiveShadows = false;
       auto& mid = chunk.AddComponent<MeshRenderer>(
           Tinted(BuildTerrainMesh(coarse, origin, 4, colours), layout), looks.plain);
       mid.drawFrom = kFineUntil;
       mid.drawDistance = kMidUntil;
       mid.castShadows = false;
+      mid.receiveShadows = false;
       auto& far = chunk.AddComponent<MeshRenderer>(
           Tinted(BuildTerrainMesh(coarse, origin, 8, colours), layout), looks.plain);
       far.drawFrom = kMidUntil;
       far.castShadows = false;
+      far.receiveShadows = false;
     }
   }
 }
@@ -239,6 +246,21 @@ bool DropBeside(const RouteWorldLayout& layout, const HeightMap& land,
   return false;
 }
 
+bool NearJunction(const RouteWorldLayout& layout, const std::vector<glm::vec3>& pts) {
+  const float reach = layout.junctionPadSize * 0.5F + layout.junctionTurnRadius;
+  for (const RouteNode& n : layout.nodes) {
+    if (n.kind != RouteNode::Kind::Junction) {
+      continue;
+    }
+    for (const glm::vec3& p : pts) {
+      if (std::abs(p.x - n.position.x) < reach && std::abs(p.z - n.position.z) < reach) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& land,
               const Looks& looks) {
   GameObject& roads = scene.CreateRoot(names::kRoads);
@@ -262,8 +284,10 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
       const std::size_t end = std::min(start + kPiecePoints + 1, pts.size());
       std::vector<glm::vec3> piece(pts.begin() + static_cast<std::ptrdiff_t>(start),
                                    pts.begin() + static_cast<std::ptrdiff_t>(end));
-      style.railLeft = road.railLeft || DropBeside(layout, land, piece, -1.0F);
-      style.railRight = road.railRight || DropBeside(layout, land, piece, 1.0F);
+      // No rail where a turning trailer sweeps over the road's edge at a junction.
+      const bool turning = NearJunction(layout, piece);
+      style.railLeft = !turning && (road.railLeft || DropBeside(layout, land, piece, -1.0F));
+      style.railRight = !turning && (road.railRight || DropBeside(layout, land, piece, 1.0F));
       GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
       o.SetTag("Road");
       auto& detail = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain);
@@ -490,6 +514,9 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
   box.isTrigger = true;
   box.size = kToggleSize;
   toggle.AddComponent<FollowPlayer>();
+  // It rides with the truck: traffic near it drives on the full model, farther on a cheaper
+  // path.
+  toggle.AddComponent<TrafficFocus>();
   scene.CreateRoot(names::kPopulationInc);
 }
 

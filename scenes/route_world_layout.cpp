@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // Limits a truck can drive at 40–60 km/h; tighter data is refused rather than built.
-constexpr float kMaxGrade = 0.10F;
+constexpr float kMaxGrade = 0.08F;
 constexpr float kMinCurveRadius = 25.0F;
 constexpr float kMaxHeight = 500.0F;
 constexpr float kMinHeight = -50.0F;
@@ -188,7 +188,7 @@ void CheckDrivable(const RouteRoad& road) {
     if (grade > kMaxGrade) {
       std::ostringstream s;
       s << "road " << road.name << " is too steep (" << std::lround(grade * 100.0F)
-        << " % near point " << i << ", at most 10 %)";
+        << " % near point " << i << ", at most 8 %)";
       Fail(s.str());
     }
   }

@@ -155,7 +155,7 @@ struct RouteWorldLayout {
 
 /// Reads content/route_world.json under `contentDir`. Refuses the whole file (nullopt, and
 /// one line in `error` naming the item and what is wrong) for unreadable JSON, a missing or
-/// unknown name, a number out of range, a road that is too steep (grade above 10 %) or
+/// unknown name, a number out of range, a road that is too steep (grade above 8 %) or
 /// bends tighter than 25 m, or a level whose route is not joined by roads.
 std::optional<RouteWorldLayout> LoadRouteWorldLayout(const std::filesystem::path& contentDir,
                                                      std::string& error);

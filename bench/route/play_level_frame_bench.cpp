@@ -57,7 +57,8 @@ GLuint MakeTarget() {
 
 Game* TheGame() {
   static Game* game = [] {
-    auto* g = new Game();
+    // Lives until the process ends: its GL objects must not outlast the context.
+    auto* g = new Game();  // NOLINT(cppcoreguidelines-owning-memory)
     g->gl = BenchGl();
     if (g->gl == nullptr) {
       return g;

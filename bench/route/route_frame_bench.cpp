@@ -159,7 +159,8 @@ void SpawnTraffic(Engine& e) {
 
 World* TheWorld() {
   static World* world = [] {
-    auto* w = new World();
+    // Lives until the process ends: its GL objects must not outlast the context.
+    auto* w = new World();  // NOLINT(cppcoreguidelines-owning-memory)
     std::string error;
     auto layout = LoadRouteWorldLayout(std::string(BRIMVALE_SOURCE_DIR) + "/content", error);
     if (!layout) {

@@ -7,9 +7,10 @@
 //   BM_RouteHeadlessPlay game seconds per wall second over whole stretches of driving
 //
 // Each run also reports the peak resident memory of the process (VmHWM, MB) and how much
-// traffic drives (full or far path) or stands parked. Level 7 (from the mountains down to
-// the harbour, the longest road of the catalogue) unless BV_ROUTE_LEVEL names another;
-// BV_CONTENT_DIR reads another content folder (to compare two builds on the same world).
+// traffic drives (full or far path) or stands parked. Level 9 (a long road with the most
+// traffic of the catalogue) unless BV_ROUTE_LEVEL names another;
+// BV_CONTENT_DIR reads another content folder (to compare two builds on the same world),
+// BV_TRAFFIC sets another traffic intensity ("OFF" shows what the rest of the level costs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
 #include "platform/engine/engine.h"
@@ -46,7 +49,15 @@ constexpr double kFrame = 1.0 / 60.0;
 
 int LevelNumber() {
   const char* level = std::getenv("BV_ROUTE_LEVEL");
-  return level != nullptr ? std::atoi(level) : 7;
+  return level != nullptr ? std::atoi(level) : 9;
+}
+
+// CPU time of this thread (ms): the machine is shared, so time spent waiting for a core is
+// left out.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double PeakResidentMb() {
@@ -178,15 +189,12 @@ std::unique_ptr<RunningLevel> StartLevel() {
   options.routeLevel = LevelNumber();
   level->runtime = GameRuntime::Create(options);
   Engine& e = level->engine();
-  e.GetService<SettingsStore>()->SetString("TrafficIntensity", "HIGH");
+  const char* traffic = std::getenv("BV_TRAFFIC");
+  e.GetService<SettingsStore>()->SetString("TrafficIntensity",
+                                           traffic != nullptr ? traffic : "HIGH");
   if (!level->runtime->Start() || e.activeSceneName() != "Play") {
     level->error = "the level scene did not load";
     return level;
-  }
-  // Traffic near the truck drives on the full model (the toggle volume rides with it).
-  if (GameObject* toggle = e.FindWithTag("TToggle");
-      toggle != nullptr && toggle->GetComponent<TrafficFocus>() == nullptr) {
-    toggle->AddComponent<TrafficFocus>();
   }
   // The level starts; traffic wakes round the truck.
   for (int i = 0; i < 30; ++i) {
@@ -222,13 +230,16 @@ void BM_RouteLogicFrame(benchmark::State& state) {
     return;
   }
   std::vector<double> ms;
+  std::vector<double> cpu;
   std::vector<double> driving;
   std::vector<double> far;
   std::vector<double> parked;
   ms.reserve(4096);
   for (auto _ : state) {
     const auto t = Clock::now();
+    const double c = ThreadCpuMs();
     level->Frame();
+    cpu.push_back(ThreadCpuMs() - c);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     if (ms.size() % 60 == 0) {
       const TrafficCount n = CountTraffic(level->engine());
@@ -238,6 +249,7 @@ void BM_RouteLogicFrame(benchmark::State& state) {
     }
   }
   state.counters["frame_ms_median"] = Median(ms);
+  state.counters["frame_cpu_ms_median"] = Median(cpu);
   state.counters["frame_ms_p90"] = [&ms] {
     std::sort(ms.begin(), ms.end());
     return ms.empty() ? 0.0 : ms[ms.size() * 9 / 10];
@@ -245,6 +257,9 @@ void BM_RouteLogicFrame(benchmark::State& state) {
   state.counters["traffic_driving_median"] = Median(driving);
   state.counters["traffic_far_median"] = Median(far);
   state.counters["traffic_parked_median"] = Median(parked);
+  if (auto* world = level->engine().GetService<PhysicsWorld>()) {
+    state.counters["broadphase_pairs"] = world->bullet().getPairCache()->getNumOverlappingPairs();
+  }
   state.counters["road_m"] = level->autopilot->travelled();
   state.counters["level_road_m"] = level->autopilot->length();
   state.counters["peak_rss_mb"] = PeakResidentMb();
@@ -261,15 +276,19 @@ void BM_RouteHeadlessPlay(benchmark::State& state) {
   // Each iteration plays 10 s of the level as the headless driver does, frame by frame.
   constexpr int kFrames = 600;
   std::vector<double> ratio;
+  std::vector<double> cpuRatio;
   for (auto _ : state) {
     const auto t = Clock::now();
+    const double c = ThreadCpuMs();
     for (int i = 0; i < kFrames; ++i) {
       level->Frame();
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t).count();
     ratio.push_back(kFrames * kFrame / std::max(wall, 1e-9));
+    cpuRatio.push_back(kFrames * kFrame * 1e3 / std::max(ThreadCpuMs() - c, 1e-6));
   }
   state.counters["times_real_time_median"] = Median(ratio);
+  state.counters["times_real_time_cpu_median"] = Median(cpuRatio);
   state.counters["road_m"] = level->autopilot->travelled();
   state.counters["arrived"] = level->autopilot->arrived() ? 1.0 : 0.0;
   state.counters["peak_rss_mb"] = PeakResidentMb();

@@ -51,6 +51,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   info.m_angularDamping = 0.0F;
   b.body_ = std::make_unique<btRigidBody>(info);
   b.body_->setUserPointer(b.tag_.get());
+  b.SetDistant(b.distant_);
   b.body_->setAngularFactor(ToBt(b.angularFactor_));
   GameObject& o = b.gameObject();
   b.writtenPosition_ = physics::Finite(o.WorldPosition());

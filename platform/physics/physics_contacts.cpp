@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/hook_call.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_math.h"
 #include "platform/physics/physics_tag.h"
 #include "platform/physics/physics_world.h"
@@ -123,9 +124,11 @@ void Notify(GameObject& target, const std::function<void(Component&)>& call,
 void PhysicsWorld::ClampFastBodies() {
   // Bullet's own continuous detection skips compound shapes, which every body here is,
   // so fast bodies are swept here: a sphere inside the body from where it was to where
-  // it went, stopped at the first solid face it meets.
+  // it went, stopped at the first solid face it meets. A distant body meets no static
+  // face, so it is not swept either.
   for (Rigidbody* b : bodies_) {
-    if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F || !b->body_->isActive()) {
+    if (!b->inWorld_ || b->kinematic_ || b->distant_ || b->ccdRadius_ <= 0.0F ||
+        !b->body_->isActive()) {
       continue;
     }
     btRigidBody& body = *b->body_;
@@ -254,6 +257,16 @@ void PhysicsWorld::JudgeContacts() {
         const float speed = std::abs(glm::dot(va - vb, ToGlm(pt.m_normalWorldOnB)));
         events_.push_back({Event::Collide, ca->id(), cb->id(), speed});
       }
+    }
+  }
+
+  // Bodies wholly inside a box trigger touch it without a contact search.
+  for (const auto& [trigger, body] :
+       static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers) {
+    const PhysicsTag* trig = TagOf(trigger);
+    const PhysicsTag* other = TagOf(body);
+    if (trig != nullptr && other != nullptr && IsTrigger(trig) && other->body != nullptr) {
+      markTrigger(*trig->collider, *other->body);
     }
   }
 

@@ -2,6 +2,7 @@
 
 // Helpers shared by the physics world's source files.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -11,6 +12,17 @@
 #include "platform/physics/physics_math.h"
 
 namespace bv::physics::detail {
+
+/// Bullet's second user index of a distant body's object (see Rigidbody::SetDistant).
+inline constexpr int kDistantMark = 1;
+
+/// The world's collision dispatcher. A body wholly inside a box trigger needs no contact
+/// search: such pairs (trigger, body) are noted here during a step instead.
+class ContactDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> insideTriggers;
+};
 
 template <typename T>
 inline void EraseValue(std::vector<T*>& list, T* value) {

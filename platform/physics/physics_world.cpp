@@ -25,30 +25,70 @@ using physics::ToGlm;
 namespace {
 
 bool IsDistantBody(const btCollisionObject* o) {
-  const auto* tag = static_cast<const PhysicsTag*>(o->getUserPointer());
-  return tag != nullptr && tag->body != nullptr && tag->body->isDistant();
+  return o->getUserIndex2() == physics::detail::kDistantMark;
 }
 
 bool IsStaticSolid(const btBroadphaseProxy* proxy) {
   return proxy->m_collisionFilterGroup == layers::kStatic;
 }
 
+bool IsBoxTrigger(const btBroadphaseProxy* proxy, const btCollisionObject* o) {
+  return proxy->m_collisionFilterGroup == layers::kTrigger &&
+         o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+// Whether the bounds of `proxy` lie wholly inside the box of `trigger` (then so does the
+// shape they bound).
+bool WhollyInside(const btCollisionObject& trigger, const btBroadphaseProxy& proxy) {
+  const auto& box = static_cast<const btBoxShape&>(*trigger.getCollisionShape());
+  const btVector3 half = box.getHalfExtentsWithoutMargin();
+  const btTransform toBox = trigger.getWorldTransform().inverse();
+  const btVector3& lo = proxy.m_aabbMin;
+  const btVector3& hi = proxy.m_aabbMax;
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 p =
+        toBox * btVector3((corner & 1) != 0 ? hi.x() : lo.x(), (corner & 2) != 0 ? hi.y() : lo.y(),
+                          (corner & 4) != 0 ? hi.z() : lo.z());
+    if (btFabs(p.x()) > half.x() || btFabs(p.y()) > half.y() || btFabs(p.z()) > half.z()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Forget(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+  if (pair.m_algorithm != nullptr) {
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+  }
+}
+
 // A distant body and a static solid or another distant body are not worth a contact: the
-// pair is skipped and whatever it had touched is forgotten.
+// pair is skipped and whatever it had touched is forgotten. A body wholly inside a box
+// trigger (traffic inside the toggle volume) is noted without a contact search.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const btBroadphaseProxy* p0 = pair.m_pProxy0;
+  const btBroadphaseProxy* p1 = pair.m_pProxy1;
+  const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
   const bool distantA = IsDistantBody(a);
   const bool distantB = IsDistantBody(b);
-  if ((distantA && (distantB || IsStaticSolid(pair.m_pProxy1))) ||
-      (distantB && IsStaticSolid(pair.m_pProxy0))) {
-    if (pair.m_algorithm != nullptr) {
-      pair.m_algorithm->~btCollisionAlgorithm();
-      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-      pair.m_algorithm = nullptr;
-    }
+  if ((distantA && (distantB || IsStaticSolid(p1))) || (distantB && IsStaticSolid(p0))) {
+    Forget(pair, dispatcher);
     return;
+  }
+  const bool triggerA = IsBoxTrigger(p0, a);
+  if ((triggerA || IsBoxTrigger(p1, b)) && dispatcher.needsCollision(a, b)) {
+    const btCollisionObject* trigger = triggerA ? a : b;
+    const btCollisionObject* body = triggerA ? b : a;
+    if (btRigidBody::upcast(body) != nullptr && WhollyInside(*trigger, triggerA ? *p1 : *p0)) {
+      Forget(pair, dispatcher);
+      static_cast<physics::detail::ContactDispatcher&>(dispatcher)
+          .insideTriggers.emplace_back(trigger, body);
+      return;
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -58,7 +98,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<physics::detail::ContactDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -285,6 +325,7 @@ void PhysicsWorld::Step(float dt) {
     listeners_[i]->PrePhysicsStep(dt);
   }
   // maxSubSteps 0: exactly one step of dt; the engine owns the fixed-step accumulator.
+  static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers.clear();
   world_->stepSimulation(dt, 0);
   ClampFastBodies();
   WriteBack();

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_math.h"
 #include "platform/physics/physics_tag.h"
 #include "platform/physics/physics_world.h"
@@ -111,6 +112,14 @@ void Rigidbody::SetAngularFactor(const glm::vec3& factor) {
 void Rigidbody::SetNeverSleep(bool on) {
   neverSleep_ = on;
   ApplyFlags();
+}
+
+void Rigidbody::SetDistant(bool on) {
+  distant_ = on;
+  if (body_ != nullptr) {
+    // Read by the world's contact filter, which sees only Bullet's objects.
+    body_->setUserIndex2(on ? physics::detail::kDistantMark : -1);
+  }
 }
 
 glm::vec3 Rigidbody::velocity() const {

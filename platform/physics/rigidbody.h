@@ -69,7 +69,7 @@ class Rigidbody : public Component {
   /// by itself) makes no contacts with static solids nor with other distant bodies; it
   /// still meets every other body, and triggers still see it.
   bool isDistant() const { return distant_; }
-  void SetDistant(bool on) { distant_ = on; }
+  void SetDistant(bool on);
 
   /// World velocity of the centre of mass (m/s) and angular velocity (rad/s).
   glm::vec3 velocity() const;

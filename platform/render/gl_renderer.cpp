@@ -108,6 +108,11 @@ void GlRenderer::CountPrograms() {
   for (const GlProgram* p : {&scene_, &shadow_, &sky_, &sun_, &stars_, &ui_}) {
     stats_.programsBuilt += p->built() ? 1 : 0;
   }
+  // The scene program counts once, whichever of its variants the frame needed.
+  if (!scene_.built() && std::any_of(sceneVariants_.begin(), sceneVariants_.end(),
+                                     [](const SceneVariant& v) { return v.program != nullptr; })) {
+    ++stats_.programsBuilt;
+  }
 }
 
 bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) {
@@ -711,7 +716,8 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
     const Material& mat = item.renderer->material ? *item.renderer->material : kDefaultMaterial;
     // Only what lies in the shadow map's box looks it up, and only what a lamp reaches
     // pays for the lamps.
-    const bool receives = shadows && !mat.unlit && lightFrustum.Sphere(item.centre, item.radius);
+    const bool receives = shadows && item.renderer->receiveShadows && !mat.unlit &&
+                          lightFrustum.Sphere(item.centre, item.radius);
     const bool lit = !mat.unlit && std::any_of(lamps_.begin(), lamps_.end(), [&](const Lamp& l) {
       return glm::length(glm::vec3(l.position) - item.centre) < l.position.w + item.radius;
     });

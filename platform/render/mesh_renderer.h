@@ -19,6 +19,10 @@ class MeshRenderer : public Component {
   /// Shared: changing it changes every renderer that holds it. Null draws the placeholder.
   MaterialPtr material;
   bool castShadows = true;
+  /// Whether sun shadows fall on it (only where it lies in the shadow map's box). Large
+  /// surfaces that rarely catch one can leave it off: each pixel that receives pays a
+  /// shadow-map lookup.
+  bool receiveShadows = true;
   /// Beyond this distance (metres) from the camera it is not drawn; 0 uses the quality
   /// preset's draw distance.
   float drawDistance = 0.0F;

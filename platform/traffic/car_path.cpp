@@ -12,6 +12,30 @@
 
 namespace bv {
 
+namespace {
+
+/// Whether a vehicle (and its trailer) from `front` to `rear` metres along the lane, `width`
+/// wide, would reach into one of the circles.
+bool ReachesIntoKeepClear(const Lane& lane, float front, float rear, float width,
+                          const std::vector<TrafficKeepClear>& keepClear) {
+  for (const TrafficKeepClear& c : keepClear) {
+    const float reach = std::max(0.0F, std::isfinite(c.radius) ? c.radius : 0.0F) + width * 0.5F;
+    // Samples a metre apart along the footprint; the lane bends little over a vehicle.
+    for (float s = rear;; s = std::min(front, s + 1.0F)) {
+      const glm::vec3 d = lane.PointAt(s) - c.centre;
+      if (d.x * d.x + d.z * d.z < reach * reach) {
+        return true;
+      }
+      if (s >= front) {
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<const Lane>> CarPath::BuildLanes() const {
   std::vector<std::shared_ptr<const Lane>> lanes;
   if (points.size() < 2) {
@@ -69,6 +93,11 @@ std::vector<GameObject*> CarPath::Spawn() {
     const float end = lane->closed() ? lane->length() : lane->length() - longest;
     for (float s = (lane->closed() ? 0.0F : longest) + unit(rng) * spacing; s < end; s += spacing) {
       const TrafficVehicleTemplate& t = templates[next++ % templates.size()];
+      const float rear = t.trailerLength > 0.0F ? s - t.length * 0.5F - 0.8F - t.trailerLength
+                                                : s - t.length * 0.5F;
+      if (ReachesIntoKeepClear(*lane, s + t.length * 0.5F, rear, t.width, keepClear)) {
+        continue;
+      }
       const glm::vec3 dir = lane->DirectionAt(s);
       const glm::quat rot =
           QuatFromEulerDegrees({0.0F, std::atan2(dir.x, dir.z) * 57.2957795F, 0.0F});

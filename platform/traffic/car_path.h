@@ -18,7 +18,8 @@ namespace bv {
 ///
 /// Spawn places vehicles along each lane, one per 1 / density metres (never closer than
 /// a vehicle length and a gap), with a start offset drawn from `seed`; templates are
-/// used in turn. Vehicles are new root objects of the active scene.
+/// used in turn. A place whose vehicle or trailer would reach into a `keepClear` circle is
+/// left empty. Vehicles are new root objects of the active scene.
 class CarPath : public Component {
   BV_COMPONENT(CarPath)
 
@@ -33,6 +34,8 @@ class CarPath : public Component {
   DrivingSide drivingSide = DrivingSide::Right;
   std::vector<TrafficVehicleTemplate> templates;
   std::uint32_t seed = 1;
+  /// Circles no vehicle or trailer is placed in (on the ground plane).
+  std::vector<TrafficKeepClear> keepClear;
   /// Spawn by itself when it starts (scenes without a level controller).
   bool spawnOnStart = false;
   /// Whether spawned vehicles start switched on (driving) or switched off (frozen).

@@ -36,7 +36,7 @@ float Dt(const Component& c) {
 
 /// The number of the current physics step; vehicles take turns by their id.
 std::uint64_t StepNumber(const Component& c) {
-  return static_cast<std::uint64_t>(c.engine().time().fixedTime / Dt(c) + 0.5);
+  return static_cast<std::uint64_t>(std::llround(c.engine().time().fixedTime / Dt(c)));
 }
 
 bool MyTurn(const Component& c, std::uint64_t every) {
@@ -221,8 +221,49 @@ void TrafficMover::FixedUpdate() {
 
 // ---------------------------------------------------------------------------------------
 
-void TrafficAIDriver::FixedUpdate() {
+float TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
+                                 const PathFollower& follower, float reach, int legs) const {
   const GameObject& o = gameObject();
+  const glm::vec3 up(0.0F, 1.0F, 0.0F);
+  const float halfLength = std::max(0.0F, vehicleLength) * 0.5F;
+  // As wide as the vehicle and a little more: a truck standing half in the lane is in the
+  // way of the whole car.
+  constexpr float kBoxDepth = 0.4F;
+  const glm::vec3 box(std::max(0.5F, vehicleWidth * 0.5F) + 0.2F, 0.6F, kBoxDepth);
+  // The first sweep starts in the vehicle's middle (its own body is ignored), so something
+  // already at its bumper is seen as well.
+  glm::vec3 from = o.WorldPosition() + up;
+  const glm::vec3 fwd = o.Forward();
+  glm::vec3 heading = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
+  float swept = 0.0F;
+  for (int leg = 1; leg <= legs; ++leg) {
+    glm::vec3 to;
+    if (legs == 1 || !follower.lane || follower.lane->empty()) {
+      to = from + heading * (halfLength + reach);
+    } else {
+      to = follower.lane->PointAt(follower.position + halfLength +
+                                  reach * static_cast<float>(leg) / static_cast<float>(legs)) +
+           up;
+    }
+    glm::vec3 along = to - from;
+    along.y = 0.0F;
+    const float length = glm::length(along);
+    if (length < 0.1F) {
+      continue;
+    }
+    heading = along / length;
+    const auto hit = world.SweepBox(from, box, Yaw(heading), heading, length,
+                                    layers::kVehicle | layers::kDynamic, &rb);
+    if (hit) {
+      return std::max(0.0F, swept + hit->distance + kBoxDepth - halfLength);
+    }
+    swept += length;
+    from = to;
+  }
+  return 1e9F;
+}
+
+void TrafficAIDriver::FixedUpdate() {
   Rigidbody* rb = Drivable(*this, body_);
   auto* follower = Enabled(*this, follower_);
   if (rb == nullptr || follower == nullptr) {
@@ -252,18 +293,17 @@ void TrafficAIDriver::FixedUpdate() {
   auto* world = engine().GetService<PhysicsWorld>();
   const float v = glm::length(rb->velocity());
   if (world != nullptr && look) {
-    clear_ = 1e9F;
     const float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
                         v * dt * static_cast<float>(every);
-    const glm::vec3 fwd = o.Forward();
-    const glm::vec3 flat = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
-    const float halfLength = vehicleLength * 0.5F;
-    const glm::vec3 start = o.WorldPosition() + glm::vec3(0, 1.0F, 0) + flat * (halfLength + 0.6F);
-    const auto hit = world->SweepBox(start, {0.9F, 0.5F, 0.4F}, Yaw(flat), flat, reach,
-                                     layers::kVehicle | layers::kDynamic, rb);
-    if (hit) {
-      clear_ = hit->distance;
-    }
+    // Close traffic follows a bend with a few sweeps towards points of the lane ahead (one
+    // straight sweep leaves the lane and misses what stands in it round the corner); on a
+    // straight and far away one sweep along the heading. A bend just behind counts too:
+    // leaving it the vehicle is not yet back on its lane.
+    const float bend = rb->isDistant() || !follower->lane
+                           ? 0.0F
+                           : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
+    const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
+    clear_ = LookAhead(*world, *rb, *follower, reach, legs);
   } else if (clear_ < 1e8F) {
     clear_ = std::max(0.0F, clear_ - v * dt);
   }

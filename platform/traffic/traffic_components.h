@@ -13,6 +13,7 @@ namespace bv {
 class Engine;
 class Lane;
 class PathFollower;
+class PhysicsWorld;
 class Rigidbody;
 class TrafficAIDriver;
 class TrafficMover;
@@ -118,16 +119,22 @@ class TrafficAIDriver : public Component {
   float stopGap = 4.0F;
   /// Comfortable braking (m/s²) used to plan the approach.
   float plannedDeceleration = 3.5F;
-  /// The vehicle's own length (m): the look ahead starts at its front bumper.
+  /// The vehicle's own length and width (m): the look ahead measures from its front
+  /// bumper and is as wide as the vehicle.
   float vehicleLength = 4.5F;
+  float vehicleWidth = 1.8F;
   /// Metres per second the mover should reach.
   float desiredSpeed() const { return desired_; }
-  /// Distance to the nearest thing ahead in the last look (m), or a large number.
+  /// Gap from the front bumper to the nearest thing ahead in the last look (m), or a
+  /// large number.
   float clearAhead() const { return clear_; }
 
   void FixedUpdate() override;
 
  private:
+  float LookAhead(const PhysicsWorld& world, const Rigidbody& rb, const PathFollower& follower,
+                  float reach, int legs) const;
+
   float desired_ = 0.0F;
   float clear_ = 1e9F;
   float turn_ = 0.0F;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <glm/vec3.hpp>
+
 namespace bv {
 
 class GameObject;
@@ -12,6 +14,13 @@ enum class DrivingSide { Left, Right };
 
 /// Which ways a car path is driven along its points.
 enum class TrafficFlow { Both, Forward, Backward };
+
+/// A circle on the ground (world metres) that spawning keeps every vehicle and trailer out
+/// of: the player's truck and the point it starts from.
+struct TrafficKeepClear {
+  glm::vec3 centre{0.0F};
+  float radius = 25.0F;
+};
 
 /// What a traffic vehicle is made from. Metres, kilograms, km/h.
 struct TrafficVehicleTemplate {

@@ -1,6 +1,7 @@
 #include "platform/traffic/traffic_vehicle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/collision_layers.h"
@@ -44,12 +45,13 @@ void BuildTrafficVehicle(GameObject& vehicle, const TrafficVehicleTemplate& tmpl
   AddBody(vehicle, tmpl.mass, tmpl.length, tmpl.width, tmpl.height);
   vehicle.AddComponent<TrafficWheels>();
   auto& follower = vehicle.AddComponent<PathFollower>();
-  follower.lane = lane;
+  follower.lane = std::move(lane);
   follower.position = position;
   vehicle.AddComponent<TrafficMover>();
   auto& driver = vehicle.AddComponent<TrafficAIDriver>();
   driver.targetSpeed = tmpl.cruiseSpeed;
   driver.vehicleLength = tmpl.length;
+  driver.vehicleWidth = tmpl.width;
   if (tmpl.decorate) {
     tmpl.decorate(vehicle);
   }

@@ -125,6 +125,7 @@ class RouteTest : public ::testing::Test {
 
   /// A --config file in the data folder with these values.
   std::vector<std::string> Config(const nlohmann::json& values) {
+    std::filesystem::create_directories(dataDir);
     const std::filesystem::path file = dataDir / "test-config.json";
     std::ofstream(file) << values.dump();
     return {"--config", file.string()};

@@ -22,6 +22,7 @@ constexpr float kHalfLengths = 11.0F;
 constexpr float kFollowGap = 6.0F;
 constexpr float kFollowBrake = 2.0F;
 constexpr float kLookAround = 70.0F;
+constexpr float kPredictSeconds = 3.0F;
 // Half the lane plus half a vehicle: anything closer to the lane line is in the way.
 constexpr float kLaneHalfWidth = 2.8F;
 
@@ -43,7 +44,8 @@ float SteerLock(float speed) {
 
 }  // namespace
 
-RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& limits) {
+RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::vec2>& junctions,
+                   const AutopilotLimits& limits) {
   const std::size_t n = centre.size();
   if (n < 2) {
     return;
@@ -60,7 +62,17 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& 
     const glm::vec2 a = Flat(centre[i == 0 ? 0 : i - 1]);
     const glm::vec2 b = Flat(centre[std::min(i + 1, n - 1)]);
     const glm::vec2 d = glm::length(b - a) > 1e-3F ? glm::normalize(b - a) : glm::vec2(0, 1);
-    const float fade = std::clamp((total - centreArc[i]) / limits.laneFade, 0.0F, 1.0F);
+    // Through junctions half way to the centre line: the turns there are tight for a long
+    // truck, and oncoming traffic waits at the junction's mouths.
+    float fromJunction = 1e30F;
+    for (const glm::vec2& j : junctions) {
+      fromJunction = std::min(fromJunction, glm::length(Flat(centre[i]) - j));
+    }
+    const float fade = std::clamp(
+        std::min({centreArc[i] / limits.laneMerge, (total - centreArc[i]) / limits.laneFade,
+                  0.5F + 0.5F * (fromJunction - 0.5F * limits.junctionRadius) /
+                             (0.5F * limits.junctionRadius)}),
+        0.0F, 1.0F);
     lane_[i] = Flat(centre[i]) + RightOf(d) * limits.laneOffset * fade;
   }
   arc_.assign(n, 0.0F);
@@ -96,6 +108,11 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& 
       speed_[i] = std::min(speed_[i], std::sqrt(limits.lateralAccel / k));
     }
     speed_[i] = std::min(speed_[i], std::sqrt(2.0F * limits.stopBrake * (arc_.back() - arc_[i])));
+    for (const glm::vec2& j : junctions) {
+      if (glm::length(Flat(centre[i]) - j) < limits.junctionRadius) {
+        speed_[i] = std::min(speed_[i], limits.junctionSpeed);
+      }
+    }
   }
   // Brake in time for every slower place ahead.
   for (std::size_t i = n - 1; i-- > 0;) {
@@ -158,11 +175,13 @@ float RoadPlan::SpeedAt(float s) const {
   return std::min(speed_[i - 1], speed_[i]);
 }
 
-DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<glm::vec2>& traffic) {
+DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficSeen>& traffic,
+                               float dt) {
   DriveControls out;
   arc_ = plan_.Project(pose.position, arc_, 30.0F, &lateral_);
   if (holding_ || remaining() < 1.5F) {
     holding_ = true;
+    throttle_ = 0.0F;
     out.brake = 1.0F;
     out.handbrake = true;
     return out;
@@ -183,20 +202,42 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<glm::vec
   // Speed: the plan a moment ahead (the brakes take time to build), then traffic in the lane.
   float wanted = plan_.SpeedAt(arc_ + 0.5F * v);
   following_ = false;
-  for (const glm::vec2& q : traffic) {
-    if (glm::length(q - pose.position) > kLookAround) {
+  bool tooClose = false;
+  for (const TrafficSeen& t : traffic) {
+    if (glm::length(t.position - pose.position) > kLookAround) {
       continue;
     }
     float off = 0.0F;
-    const float s = plan_.Project(q, arc_, kLookAround, &off);
-    if (std::abs(off) > kLaneHalfWidth || s <= arc_) {
+    const float now = plan_.Project(t.position, arc_, kLookAround, &off);
+    const bool inLane = std::abs(off) < kLaneHalfWidth;
+    if (inLane && now <= arc_) {
+      continue;  // behind: its business to keep its distance
+    }
+    // In the lane ahead, it is the obstacle; beside the lane, it is one if it is about to
+    // cross ahead of the truck within the next seconds.
+    float nearest = inLane ? now : 1e30F;
+    for (float ahead = 0.5F; !inLane && ahead <= kPredictSeconds; ahead += 0.5F) {
+      float crossing = 0.0F;
+      const float s = plan_.Project(t.position + t.velocity * ahead, arc_, kLookAround, &crossing);
+      if (std::abs(crossing) < kLaneHalfWidth && s > arc_ + kHalfLengths * 0.5F) {
+        nearest = std::min(nearest, s);
+      }
+    }
+    if (nearest > 1e29F) {
       continue;
     }
-    const float gap = s - arc_ - kHalfLengths - kFollowGap;
-    const float keep = std::sqrt(2.0F * kFollowBrake * std::max(gap, 0.0F));
+    // A vehicle going the same way may be followed at its own speed.
+    const glm::vec2 along = plan_.PointAt(nearest + 1.0F) - plan_.PointAt(nearest - 1.0F);
+    const float lead = inLane && glm::length(along) > 1e-3F
+                           ? std::max(glm::dot(t.velocity, glm::normalize(along)), 0.0F)
+                           : 0.0F;
+    const float gap = nearest - arc_ - kHalfLengths - kFollowGap;
+    const float keep = std::sqrt(lead * lead + 2.0F * kFollowBrake * std::max(gap, 0.0F)) *
+                       (gap > 0.0F ? 1.0F : 0.0F);
     if (keep < wanted) {
       wanted = keep;
       following_ = true;
+      tooClose = tooClose || gap <= 0.0F;
     }
   }
   // Never stall short of the stop zone.
@@ -208,12 +249,14 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<glm::vec
   if (error > -0.5F) {
     out.throttle = std::clamp(0.3F + 0.5F * error, 0.0F, 1.0F);
   } else if (error < -1.0F || wanted < 0.3F) {
-    out.brake = std::clamp(0.3F * (-error - 0.5F), 0.1F, 1.0F);
+    out.brake = std::clamp(0.3F * (-error - 0.5F), 0.1F, tooClose ? 1.0F : limits_.comfortBrake);
   }
   if (wanted < 0.3F && v < 0.5F) {
     out.throttle = 0.0F;
     out.brake = 1.0F;
   }
+  out.throttle = std::min(out.throttle, throttle_ + limits_.throttleRate * dt);
+  throttle_ = out.throttle;
   return out;
 }
 

@@ -21,8 +21,19 @@ struct AutopilotLimits {
   /// Right of the centre line (m): the middle of the lane the traffic keeps to, the left
   /// one (a quarter of the road's width).
   float laneOffset = -2.25F;
-  /// The lane offset fades to the centre line over this many metres before the stop zone.
+  /// The lane offset grows from the start point on the centre line over this many metres,
+  /// and fades back to the centre line over `laneFade` before the stop zone.
+  float laneMerge = 40.0F;
   float laneFade = 40.0F;
+  /// How fast the throttle may be pressed further (per second): no jolt to the load.
+  float throttleRate = 1.0F;
+  /// Brake pedal for ordinary slowing (about 0.2 g); the full pedal only when a vehicle is
+  /// already too close.
+  float comfortBrake = 0.4F;
+  /// Across junctions (within this radius of their centre, m) at most this speed (m/s):
+  /// crossing traffic, and the pad edges jolt loose cargo.
+  float junctionRadius = 30.0F;
+  float junctionSpeed = 5.5F;
 };
 
 /// The truck as the driver reports it: ground position (x, z), heading in degrees about +Y
@@ -31,6 +42,14 @@ struct TruckPose {
   glm::vec2 position{0.0F};
   float yawDegrees = 0.0F;
   float speed = 0.0F;
+};
+
+/// A traffic vehicle seen from the truck: ground position (x, z), velocity (m/s) and
+/// heading (degrees, as TruckPose).
+struct TrafficSeen {
+  glm::vec2 position{0.0F};
+  glm::vec2 velocity{0.0F};
+  float yawDegrees = 0.0F;
 };
 
 /// The controls a player holds.
@@ -45,7 +64,9 @@ struct DriveControls {
 /// arc lengths and a speed target that slows for bends and for the stop at its end.
 class RoadPlan {
  public:
-  RoadPlan(const std::vector<glm::vec3>& centre, const AutopilotLimits& limits);
+  /// `junctions`: ground positions (x, z) of the junctions the road crosses.
+  RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::vec2>& junctions,
+           const AutopilotLimits& limits);
 
   float length() const { return arc_.empty() ? 0.0F : arc_.back(); }
   /// Arc length (m) of the point of the lane nearest `p`, looking only a little behind and
@@ -62,14 +83,14 @@ class RoadPlan {
   std::vector<float> speed_;
 };
 
-/// Pure pursuit on a RoadPlan with a speed controller; slows behind traffic in its lane.
+/// Pure pursuit on a RoadPlan with a speed controller; yields to traffic in its lane.
 class Autopilot {
  public:
   Autopilot(const RoadPlan& plan, const AutopilotLimits& limits) : plan_(plan), limits_(limits) {}
 
-  /// The controls for the next moment given where the truck is and the ground positions
-  /// (x, z) of the traffic vehicles near it.
-  DriveControls Drive(const TruckPose& pose, const std::vector<glm::vec2>& traffic);
+  /// The controls for the next moment given where the truck is and the traffic near it:
+  /// it stops short of a vehicle in its lane ahead or about to cross it (within 3 s).
+  DriveControls Drive(const TruckPose& pose, const std::vector<TrafficSeen>& traffic, float dt);
 
   /// Metres driven along the road and left to the stop point.
   float progress() const { return arc_; }
@@ -88,6 +109,7 @@ class Autopilot {
   float lateral_ = 0.0F;
   bool holding_ = false;
   bool following_ = false;
+  float throttle_ = 0.0F;
 };
 
 }  // namespace bv::test

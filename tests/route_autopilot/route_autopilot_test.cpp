@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -110,7 +111,7 @@ class CargoCheck {
   std::vector<std::string> pieces_;
 };
 
-/// Ground positions of the traffic, the far part refreshed only on checks.
+/// Where the traffic is and how it moves, the far part refreshed only on checks.
 class TrafficWatch {
  public:
   explicit TrafficWatch(RouteLevel& game) : game_(game) {
@@ -133,12 +134,22 @@ class TrafficWatch {
     }
   }
 
-  std::vector<glm::vec2> Near() {
-    std::vector<glm::vec2> out;
+  /// The near vehicles at game time `now` (s); velocities from the last look at each.
+  std::vector<TrafficSeen> Near(double now) {
+    std::vector<TrafficSeen> out;
     for (const std::string& path : near_) {
-      if (const std::optional<glm::vec2> p = PositionOf(path)) {
-        out.push_back(*p);
+      const std::optional<glm::vec2> p = PositionOf(path);
+      if (!p) {
+        continue;
       }
+      TrafficSeen seen{*p, glm::vec2(0.0F), yaw_};
+      const auto last = last_.find(path);
+      if (last != last_.end() && now - last->second.second > 1e-3 &&
+          now - last->second.second < 1.5) {
+        seen.velocity = (*p - last->second.first) / static_cast<float>(now - last->second.second);
+      }
+      last_[path] = {*p, now};
+      out.push_back(seen);
     }
     return out;
   }
@@ -149,17 +160,27 @@ class TrafficWatch {
     if (!o.value("exists", false) || !o.value("activeInHierarchy", false)) {
       return std::nullopt;
     }
+    yaw_ = o["rotation"][1].get<float>();
     return Ground(o["position"]);
   }
 
   RouteLevel& game_;
+  float yaw_ = 0.0F;
   std::vector<std::string> all_;
   std::vector<std::string> near_;
+  std::map<std::string, std::pair<glm::vec2, double>> last_;
 };
 
 class AutopilotLevel : public RouteTest, public ::testing::WithParamInterface<int> {};
 
-// The autopilot drives each level as a player must: Hard (loose cargo), LOW traffic, engine
+// The traffic the autopilot drives among: BV_AUTOPILOT_TRAFFIC (OFF, LOW, MEDIUM or HIGH),
+// LOW unless told.
+std::string Traffic() {
+  const char* traffic = std::getenv("BV_AUTOPILOT_TRAFFIC");
+  return traffic != nullptr && *traffic != '\0' ? traffic : "LOW";
+}
+
+// The autopilot drives each level as a player must: Hard (loose cargo), traffic, engine
 // started with its button, pedals and steering only, and waits out the ad breaks. It keeps
 // to the traffic's lane of the guidance road, slows for bends, traffic ahead and the stop,
 // and holds still in the stop zone until the level is complete. The limit is the level's
@@ -176,14 +197,21 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   ASSERT_GE(road.size(), 2U) << "level " << level << " has no road in the world layout";
 
   const AutopilotLimits limits;
-  const RoadPlan plan(road, limits);
+  std::vector<glm::vec2> junctions;
+  for (const std::string& node : layout->FindLevel(level)->route) {
+    const RouteNode* n = layout->FindNode(node);
+    if (n != nullptr && n->kind == RouteNode::Kind::Junction) {
+      junctions.emplace_back(n->position.x, n->position.z);
+    }
+  }
+  const RoadPlan plan(road, junctions, limits);
   Autopilot pilot(plan, limits);
   const double limit = record.LevelTime;
   const bool last = level == static_cast<int>(catalogue.levels.size());
 
   RouteLevel game(dataDir, level);
   game.SetSetting("DifficultyLevel", "Hard");
-  game.SetSetting("TrafficIntensity", "LOW");
+  game.SetSetting("TrafficIntensity", Traffic());
   game.SetSetting("LevelCompleted", level);  // the player has opened this level
   game.Restart();
   ASSERT_TRUE(game.Vehicle()["exists"]);
@@ -199,12 +227,16 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   ASSERT_GT(cargo.total(), 0U) << "no cargo to carry";
   ASSERT_EQ(cargo.OnBoard(), cargo.total()) << "cargo off the deck before the start";
   TrafficWatch traffic(game);
-  EXPECT_GT(traffic.count(), 0U) << "LOW traffic puts vehicles on the roads";
+  if (Traffic() != "OFF") {
+    EXPECT_GT(traffic.count(), 0U) << Traffic() << " traffic puts vehicles on the roads";
+  }
 
   game.StartEngine();
   game.Step(2);
   ASSERT_TRUE(game.Vehicle()["engineRunning"]) << "the engine button starts the engine";
 
+  // BV_AUTOPILOT_TRACE=1 prints every control step, the traffic near and the cargo count.
+  const bool trace = std::getenv("BV_AUTOPILOT_TRACE") != nullptr;
   double gameTime = game.Step(1)["gameTime"].get<double>();
   const double startTime = gameTime;
   double stuckSince = gameTime;
@@ -216,7 +248,8 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   DriveControls held;
   for (int tick = 0; completedAt < 0.0 && failure.empty(); ++tick) {
     pose = PoseOf(game.Vehicle());
-    const DriveControls c = pilot.Drive(pose, traffic.Near());
+    const std::vector<TrafficSeen> seen = traffic.Near(gameTime);
+    const DriveControls c = pilot.Drive(pose, seen, kFramesPerTick / 60.0F);
     if (tick == 0 || c.throttle != held.throttle || c.brake != held.brake ||
         c.steer != held.steer || c.handbrake != held.handbrake) {
       const json reply = game.Send({{"cmd", "input"},
@@ -228,7 +261,15 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
       held = c;
     }
     gameTime = game.Step(kFramesPerTick)["gameTime"].get<double>();
-    if (std::getenv("BV_AUTOPILOT_TRACE") != nullptr && tick % 5 == 0) {
+    if (trace) {
+      for (const TrafficSeen& t : seen) {
+        if (glm::length(t.position - pose.position) < 40.0F) {
+          float off = 0.0F;
+          const float s = plan.Project(t.position, pilot.progress(), 70.0F, &off);
+          std::printf("[car ahead=%.1f off=%.1f v=(%.1f,%.1f) yaw=%.0f] ", s - pilot.progress(),
+                      off, t.velocity.x, t.velocity.y, t.yawDegrees);
+        }
+      }
       const glm::vec2 aim = plan.PointAt(pilot.progress());
       std::printf(
           "t=%.1f pos=(%.1f,%.1f) yaw=%.0f v=%.1f s=%.1f lat=%.1f lane=(%.1f,%.1f) want=%.1f "
@@ -243,6 +284,9 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
       continue;
     }
     traffic.Refresh(pose.position);
+    if (trace && tick % 50 == 0) {
+      std::printf("CARGO %zu at s=%.0f\n", cargo.OnBoard(), pilot.progress());
+    }
     const json state = game.State();
     if ((state["timeScale"].get<double>() < 0.5 || pilot.stopped()) && !game.AdShowing().empty()) {
       game.Send({{"cmd", "ads.close"}});  // an ad break or the completion's interstitial

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,20 +20,21 @@ class Guidance : public ::testing::Test {
     std::string error;
     auto loaded = LoadRouteWorldLayout(kContent, error);
     ASSERT_TRUE(loaded) << error;
-    layout = new RouteWorldLayout(std::move(*loaded));
-    catalogue = new RouteCatalogue(LoadRouteCatalogue(kContent + "/route_levels.json"));
+    layout = std::make_unique<RouteWorldLayout>(std::move(*loaded));
+    catalogue =
+        std::make_unique<RouteCatalogue>(LoadRouteCatalogue(kContent + "/route_levels.json"));
   }
   static void TearDownTestSuite() {
-    delete layout;
-    delete catalogue;
+    layout.reset();
+    catalogue.reset();
   }
   static int Levels() { return static_cast<int>(catalogue->levels.size()); }
-  static RouteWorldLayout* layout;
-  static RouteCatalogue* catalogue;
+  static std::unique_ptr<RouteWorldLayout> layout;
+  static std::unique_ptr<RouteCatalogue> catalogue;
 };
 
-RouteWorldLayout* Guidance::layout = nullptr;
-RouteCatalogue* Guidance::catalogue = nullptr;
+std::unique_ptr<RouteWorldLayout> Guidance::layout;
+std::unique_ptr<RouteCatalogue> Guidance::catalogue;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));

@@ -1,3 +1,4 @@
+#include <memory>
 #include <set>
 #include <string>
 
@@ -26,14 +27,15 @@ class RouteWorld : public ::testing::Test {
     std::string error;
     auto loaded = LoadRouteWorldLayout(kContent, error);
     ASSERT_TRUE(loaded) << error;
-    layout = new RouteWorldLayout(std::move(*loaded));
-    catalogue = new RouteCatalogue(LoadRouteCatalogue(kContent + "/route_levels.json"));
+    layout = std::make_unique<RouteWorldLayout>(std::move(*loaded));
+    catalogue =
+        std::make_unique<RouteCatalogue>(LoadRouteCatalogue(kContent + "/route_levels.json"));
     ASSERT_TRUE(catalogue->errors.empty());
     ASSERT_FALSE(catalogue->levels.empty());
   }
   static void TearDownTestSuite() {
-    delete layout;
-    delete catalogue;
+    layout.reset();
+    catalogue.reset();
   }
   void SetUp() override {
     engine.RegisterScene("World", [](Scene& s) { BuildRouteWorld(s, *layout); });
@@ -41,14 +43,14 @@ class RouteWorld : public ::testing::Test {
   }
   GameObject* Root(const char* name) const { return engine.activeScene()->FindRoot(name); }
 
-  static RouteWorldLayout* layout;
-  static RouteCatalogue* catalogue;
+  static std::unique_ptr<RouteWorldLayout> layout;
+  static std::unique_ptr<RouteCatalogue> catalogue;
   VirtualClock clock;
   Engine engine{clock};
 };
 
-RouteWorldLayout* RouteWorld::layout = nullptr;
-RouteCatalogue* RouteWorld::catalogue = nullptr;
+std::unique_ptr<RouteWorldLayout> RouteWorld::layout;
+std::unique_ptr<RouteCatalogue> RouteWorld::catalogue;
 
 TEST_F(RouteWorld, EveryCatalogueLevelHasItsStartDestinationAndDirectionSet) {
   GameObject* starts = Root(names::kStartingPoint);

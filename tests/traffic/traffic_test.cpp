@@ -1,9 +1,11 @@
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -71,6 +73,48 @@ TEST_F(Traffic, PlacementGrowsWithDensity) {
     }
     previous = placed.size();
     z += 40.0F;
+  }
+}
+
+TEST_F(Traffic, SpawnLeavesTheKeepClearCirclesEmpty) {
+  struct Case {
+    const char* where;
+    glm::vec3 centre;  // from the road's middle
+    float radius;
+    bool placesFewer;
+  };
+  // Two lanes of 400 m along +X; vehicles with trailers, so a trailer's reach counts too.
+  const Case cases[] = {
+      {"on the right-hand lane", {0, 0, -1.9F}, 25.0F, true},
+      {"on the centre line", {0, 0, 0}, 25.0F, true},
+      {"beside the road", {0, 0, 20.0F}, 25.0F, true},
+      {"near the road's end", {195.0F, 0, 0}, 25.0F, true},
+      {"far from the road", {0, 0, 200.0F}, 25.0F, false},
+      {"of no size", {0, 0, 0}, 0.0F, false},
+  };
+  float z = -300.0F;
+  for (const Case& c : cases) {
+    CarPath& all = Road(z, 400.0F, 0.05F);
+    all.templates.front().trailerLength = 7.0F;
+    const std::size_t without = all.Spawn().size();
+    CarPath& path = Road(z + 20.0F, 400.0F, 0.05F);
+    path.templates.front().trailerLength = 7.0F;
+    const glm::vec3 centre = glm::vec3(-300.0F, 0.0F, z + 20.0F) + c.centre;
+    path.keepClear = {{centre, c.radius}, {centre + glm::vec3(-150, 0, 0), c.radius}};
+    const auto placed = path.Spawn();
+    EXPECT_EQ(placed.size() < without, c.placesFewer) << c.where;
+    EXPECT_FALSE(placed.empty()) << c.where;
+    for (GameObject* v : placed) {
+      // The nearest point of the vehicle's (or trailer's) footprint to each centre.
+      const glm::vec3 size = v->FindChild(kTrafficBodyName)->GetComponent<BoxCollider>()->size;
+      for (const TrafficKeepClear& k : path.keepClear) {
+        const glm::vec3 local = glm::inverse(v->WorldRotation()) * (k.centre - v->WorldPosition());
+        const float dx = std::max(0.0F, std::abs(local.x) - size.x * 0.5F);
+        const float dz = std::max(0.0F, std::abs(local.z) - size.z * 0.5F);
+        EXPECT_GE(std::sqrt(dx * dx + dz * dz), k.radius - 0.05F) << c.where << " " << v->name();
+      }
+    }
+    z += 50.0F;
   }
 }
 
@@ -165,6 +209,73 @@ TEST_F(Traffic, StopsShortOfThePlayersTruckAndNeverDrivesThroughIt) {
   EXPECT_GT(closest, carHalf + truckHalfWidth + 1.0F) << "kept a gap";
   EXPECT_LT(closest, carHalf + truckHalfWidth + 12.0F) << "came up close";
   EXPECT_LT(glm::length(car->GetComponent<Rigidbody>()->velocity()), 0.5F);
+}
+
+TEST_F(Traffic, StopsBehindATruckStandingInItsLaneOnAStraightAndRoundABend) {
+  struct Case {
+    const char* where;
+    bool bend;         // the road turns left on a 16 m arc before the truck
+    float truckAhead;  // metres along the lane from the car to the truck's middle
+    float truckAside;  // the truck's middle from the lane's, to the road's centre (m)
+  };
+  const Case cases[] = {
+      {"in the lane on a straight", false, 90.0F, 0.0F},
+      {"on the centre line, half in the lane", false, 90.0F, 1.9F},
+      {"just round a bend", true, 130.0F, 0.0F},
+      {"round a bend, half in the lane", true, 130.0F, 1.9F},
+  };
+  GameObject* truck = engine.FindPath(physics_test_scene::kTruck);
+  Rigidbody* truckBody = truck->GetComponent<Rigidbody>();
+  float z = -300.0F;
+  for (const Case& c : cases) {
+    GameObject& road = engine.CreateObject("Road");
+    auto& path = road.AddComponent<CarPath>();
+    path.flow = TrafficFlow::Forward;
+    path.points = {{-500, 0, z}, {-400, 0, z}};
+    if (c.bend) {
+      for (int i = 1; i <= 8; ++i) {
+        const float a = 1.5708F * static_cast<float>(i) / 8.0F;
+        path.points.emplace_back(-400.0F + 16.0F * std::sin(a), 0.0F,
+                                 z + 16.0F - 16.0F * std::cos(a));
+      }
+      path.points.emplace_back(-384.0F, 0.0F, z + 116.0F);
+    } else {
+      path.points.emplace_back(-300.0F, 0.0F, z);
+    }
+    const auto lane = path.BuildLanes().front();
+    GameObject& car = engine.CreateObject("Car");
+    car.SetActive(false);
+    car.SetWorldPosition(lane->PointAt(10.0F));
+    car.SetWorldRotation(QuatFromEulerDegrees({0.0F, 90.0F, 0.0F}));
+    BuildTrafficVehicle(car, TrafficVehicleTemplate{}, lane, 10.0F);
+    car.SetActive(true);
+    const float truckS = 10.0F + c.truckAhead;
+    const glm::vec3 dir = lane->DirectionAt(truckS);
+    const glm::vec3 toCentre(-dir.z, 0.0F, dir.x);  // left of travel, towards the centre line
+    const glm::vec3 parked = lane->PointAt(truckS) + toCentre * c.truckAside;
+    truckBody->Teleport(parked, glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0)));
+    truckBody->SetVelocity(glm::vec3(0.0F));
+    Steps(50);
+    const glm::vec3 settled = truck->WorldPosition();
+    float pushed = 0.0F;
+    for (int i = 0; i < 1500; ++i) {  // 30 s
+      Steps(1);
+      pushed = std::max(pushed, glm::length(truck->WorldPosition() - settled));
+    }
+    EXPECT_LT(pushed, 0.05F) << c.where << ": the car touched the truck";
+    EXPECT_LT(glm::length(car.GetComponent<Rigidbody>()->velocity()), 0.3F) << c.where;
+    // The truck stands square to the world, so its box is its footprint.
+    btVector3 low;
+    btVector3 high;
+    truckBody->bullet()->getAabb(low, high);
+    const glm::vec3 bumper = car.WorldPosition() + dir * (TrafficVehicleTemplate{}.length * 0.5F);
+    const float gap = c.bend ? low.z() - bumper.z : low.x() - bumper.x;
+    EXPECT_GT(gap, 1.0F) << c.where;
+    EXPECT_LT(gap, 12.0F) << c.where << ": came up close";
+    engine.Destroy(car);
+    engine.Destroy(road);
+    z += 200.0F;
+  }
 }
 
 TEST_F(Traffic, SwitchedOffTrafficIsInert) {

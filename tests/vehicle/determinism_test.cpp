@@ -108,7 +108,7 @@ TEST(Determinism, TheScriptedDriveEndsInTheRecordedState) {
   const RunEnd end = ScriptedRun();
   EXPECT_GT(glm::length(end.truckEnd - end.truckStart), 50.0F) << "the truck drove";
   EXPECT_GT(end.bodies, 2U) << "truck, trailer and traffic are in the hash";
-  EXPECT_EQ(end.hash, 0x3B357A27C54FB9D9ULL) << std::hex << "state hash 0x" << end.hash;
+  EXPECT_EQ(end.hash, 0x73E1E7B820AD45FDULL) << std::hex << "state hash 0x" << end.hash;
 }
 
 }  // namespace

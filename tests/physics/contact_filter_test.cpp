@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "physics_fixture.h"
 
@@ -66,6 +67,43 @@ TEST_F(DistantBodies, AreStillSeenByTriggers) {
   Steps(100);  // through the volume and out of it
   EXPECT_EQ(probe.enters, std::vector<std::string>{"Distant"});
   EXPECT_EQ(probe.exits, std::vector<std::string>{"Distant"});
+}
+
+}  // namespace
+}  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+using LargeTriggers = PhysicsFixture;
+
+// A body crosses a large volume (the toggle volume round the truck is one): it is wholly
+// inside for most of the way, partly inside at either side. Once in, once out, and a stay
+// in every step of touching, whichever way the volume is turned.
+TEST_F(LargeTriggers, ABodyCrossingWhollyInsideIsInOnceAndStaysEveryStep) {
+  struct Case {
+    float yawDegrees;
+    int touchingSteps;  // the body's half width plus the volume's reach along its way
+  };
+  const Case cases[] = {{0.0F, 110}, {45.0F, 151}};
+  float z = -100.0F;
+  for (const Case& c : cases) {
+    GameObject& volume = Inactive("Volume", {0, 0, z});
+    volume.local().rotation = glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0));
+    auto& box = volume.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {10, 4, 10};
+    auto& probe = volume.AddComponent<EventProbe>();
+    volume.SetActive(true);
+    GameObject& body = Box("Crossing", {-9.05F, 0, z}, {1, 1, 1}, 100, false);
+    Steps(1);
+    body.GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});  // 0.1 m per step
+    Steps(190);
+    EXPECT_EQ(probe.enters.size(), 1U) << c.yawDegrees;
+    EXPECT_EQ(probe.exits.size(), 1U) << c.yawDegrees;
+    EXPECT_NEAR(probe.stays, c.touchingSteps, 2) << c.yawDegrees;
+    z += 50.0F;
+  }
 }
 
 }  // namespace
