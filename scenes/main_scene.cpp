@@ -254,12 +254,14 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   }
 
   GameObject& headphones =
-      kit::MakeKitPanel(main, "HeadphonesPopUp", {0, 0}, {560, 110}, palette::kPanelDeep);
-  Anchored(headphones, {0.5F, 1}, {0.5F, 1}, {0, -24});
-  Label(headphones, "Message", "<size=28>FOR THE BEST EXPERIENCE\nPLEASE USE HEADPHONES</size>",
-        {-40, 0}, {440, 96}, type::kCaption);
+      kit::MakeKitPanel(main, "HeadphonesPopUp", {0, 0}, {490, 110}, palette::kPanelDeep);
+  // Low in the middle, between the offers and the promotion tiles and above the menu banner,
+  // so it never covers the logo or the mode buttons.
+  Anchored(headphones, {0.5F, 0}, {0.5F, 0}, {-40, 80});
+  Label(headphones, "Message", "<size=26>FOR THE BEST EXPERIENCE\nPLEASE USE HEADPHONES</size>",
+        {-45, 0}, {380, 96}, type::kCaption);
   GameObject& closeHeadphones = kit::MakeIconButton(
-      headphones, "CloseHeadphonesBtn", icons::kIconClose, {226, 0}, 88, palette::kDanger);
+      headphones, "CloseHeadphonesBtn", icons::kIconClose, {191, 0}, 88, palette::kDanger);
   WireClick(closeHeadphones, ui, "CloseHeadphonesPopUp");
   headphones.SetActive(false);
   ui.HeadphonesPopUp = headphones;
