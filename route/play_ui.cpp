@@ -264,6 +264,8 @@ void PlayUI::Start() {
   if (PlayServices* s = services()) {
     s->MostPlayedLevel(mode, TwoDigits(currentlevelnumber));
     s->HideBanner(kPanelBannerSlot);
+    // The menu's banner would sit over the pedals and the arrows for the whole drive.
+    s->HideBanner(kMenuBannerSlot);
   }
 }
 

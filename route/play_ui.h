@@ -44,6 +44,7 @@ class PlayUI final : public Component {
   static constexpr float kGameOverAfterSkipWait = 0.1F;
   /// Banner slot of the level's panels.
   static constexpr int kPanelBannerSlot = 1;
+  static constexpr int kMenuBannerSlot = 0;
   /// Seconds on the countdown before the checkpoint level handler sets it.
   static constexpr std::int32_t kInitialLevelTime = 325;
   /// The countdown ticks from this many seconds left.

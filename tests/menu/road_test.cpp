@@ -51,6 +51,7 @@ TEST_F(MenuTest, FirstPlayGoesFromTheCardThroughEveryPanelIntoTheLevelOfTheRecor
   EXPECT_FALSE(game.BannerVisible(2));
   ASSERT_TRUE(game.UntilScene("Play", 1.0)["ok"]);
   game.Step(2);
+  EXPECT_FALSE(game.BannerVisible(0)) << "the menu banner would cover the driving controls";
 
   const json record = CatalogueRecord(1);
   const json state = game.GameState();
