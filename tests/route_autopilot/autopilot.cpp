@@ -30,13 +30,19 @@ constexpr float kLaneHalfWidth = 2.8F;
 constexpr float kStandingSpeed = 1.0F;
 constexpr float kSameWay = 0.7F;
 // How long the truck waits for a standing vehicle across its lane before it creeps on
-// (s), at what pace (m/s), and how near the lane line a vehicle is squarely in its path (m).
+// (s) and at what pace (m/s).
 constexpr float kWaitSeconds = 4.0F;
 constexpr float kCreepSpeed = 1.5F;
-constexpr float kSquarelyInPath = 1.2F;
-// Passing a standing vehicle the truck keeps this far between centres (m), moving over by
-// at most `kMaxSidestep` (m), on at most this much throttle.
+// Going by a standing vehicle the truck moves over by at most `kMaxSidestep` (m) to keep
+// its half width plus the vehicle's reach across the lane and a margin from its centre
+// (`kPassClearance` beside the lane), on at most this much throttle, and stops pushing
+// after this long without moving (s).
 constexpr float kPassClearance = 3.4F;
+constexpr float kTruckHalfWidth = 1.3F;
+constexpr float kCarHalfLength = 2.3F;
+constexpr float kCarHalfWidth = 1.0F;
+constexpr float kPassMargin = 0.3F;
+constexpr float kPushSeconds = 3.0F;
 constexpr float kMaxSidestep = 1.4F;
 constexpr float kCreepThrottle = 0.5F;
 
@@ -212,7 +218,8 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   following_ = false;
   bool tooClose = false;
   bool heldByStanding = false;
-  float sidestep = 0.0F;
+  float pushRight = 0.0F;
+  float pushLeft = 0.0F;
   for (const TrafficSeen& t : traffic) {
     if (glm::length(t.position - pose.position) > kLookAround) {
       continue;
@@ -241,7 +248,8 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       if (standing && now > arc_ && now - arc_ < 2.0F * kHalfLengths &&
           std::abs(off) < kPassClearance) {
         const float away = std::min(kPassClearance - std::abs(off), kMaxSidestep);
-        sidestep = off < 0.0F ? std::max(sidestep, away) : std::min(sidestep, -away);
+        float& push = off < 0.0F ? pushRight : pushLeft;
+        push = std::max(push, away);
       }
       continue;
     }
@@ -255,12 +263,23 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       // it moves off, then creeps by. Only squarely in the truck's path and right at its
       // bumper does it hold, so the truck never shoves it.
       const bool facesTruck = glm::dot(facing, laneDir) < -kSameWay;
-      const bool blocking = std::abs(off) < kSquarelyInPath && nearest - arc_ < kHalfLengths;
+      // How far it reaches across the lane: its half length standing across, its half width
+      // along it; the truck needs that plus its own half width to go by.
+      const float across = std::abs(facing.x * laneDir.y - facing.y * laneDir.x);
+      const float need = kTruckHalfWidth + across * kCarHalfLength +
+                         std::abs(glm::dot(facing, laneDir)) * kCarHalfWidth + kPassMargin;
+      const bool close = nearest - arc_ < kHalfLengths;
+      bool blocking = close && std::abs(off) + kMaxSidestep < need;
       heldByStanding = heldByStanding || !facesTruck;
-      // Passing close by, keep a truck's width from it: aim to the other side of the lane.
-      if (!blocking && std::abs(off) < kPassClearance && nearest - arc_ < 2.0F * kHalfLengths) {
-        const float away = std::min(kPassClearance - std::abs(off), kMaxSidestep);
-        sidestep = off < 0.0F ? std::max(sidestep, away) : std::min(sidestep, -away);
+      if (!blocking && std::abs(off) < need && nearest - arc_ < 2.0F * kHalfLengths) {
+        const float away = std::min(need - std::abs(off), kMaxSidestep);
+        if (off < 0.0F) {
+          pushRight = std::max(pushRight, away);
+        } else {
+          pushLeft = std::max(pushLeft, away);
+        }
+        // Squeezed from both sides there is no way by.
+        blocking = close && pushRight > 0.0F && pushLeft > 0.0F;
       }
       float keep = 0.0F;
       if (!blocking) {
@@ -292,6 +311,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   } else if (v < 0.5F) {
     waited_ += dt;
   }
+  const float sidestep = pushRight - pushLeft;
   const glm::vec2 ahead = plan_.PointAt(arc_ + lookAhead + 1.0F) - plan_.PointAt(arc_ + lookAhead);
   const glm::vec2 target =
       plan_.PointAt(arc_ + lookAhead) +
@@ -317,8 +337,17 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     out.throttle = 0.0F;
     out.brake = 1.0F;
   }
-  if (sidestep != 0.0F) {
-    out.throttle = std::min(out.throttle, kCreepThrottle);  // a touch must not become a shove
+  // Going by close, a touch must not become a shove: a light throttle, and a truck that
+  // does not move on it is against something and stops pushing.
+  if (pushRight > 0.0F || pushLeft > 0.0F) {
+    out.throttle = std::min(out.throttle, kCreepThrottle);
+    pushing_ = out.throttle > 0.0F && v < 0.3F ? pushing_ + dt : 0.0F;
+    if (pushing_ > kPushSeconds) {
+      out.throttle = 0.0F;
+      out.brake = 1.0F;
+    }
+  } else {
+    pushing_ = 0.0F;
   }
   out.throttle = std::min(out.throttle, throttle_ + limits_.throttleRate * dt);
   throttle_ = out.throttle;

@@ -115,6 +115,8 @@ class Autopilot {
   float throttle_ = 0.0F;
   /// Seconds stood still behind vehicles standing across the lane (s).
   float waited_ = 0.0F;
+  /// Seconds on the throttle without moving while going by a standing vehicle (s).
+  float pushing_ = 0.0F;
 };
 
 }  // namespace bv::test

@@ -81,5 +81,23 @@ TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkin
   EXPECT_EQ(pilot.Drive(StraightRoad::Truck(0.0F), across, 0.1F).throttle, 0.0F);
 }
 
+TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveNoGap) {
+  const auto afterWait = [](const std::vector<TrafficSeen>& standing) {
+    StraightRoad road;
+    Autopilot pilot(road.plan, road.limits);
+    for (int i = 0; i < 100; ++i) {
+      pilot.Drive(StraightRoad::Truck(0.0F), standing, 0.1F);
+    }
+    return pilot.Drive(StraightRoad::Truck(0.5F), standing, 0.1F);
+  };
+  const DriveControls oneSide = afterWait({Seen(9, 2.6F, {0, 0}, 270)});
+  EXPECT_GT(oneSide.throttle, 0.0F);
+  EXPECT_LT(oneSide.steer, 0.0F) << "moves over to the left, away from it";
+  const DriveControls squeezed =
+      afterWait({Seen(9, 2.6F, {0, 0}, 270), Seen(10, -2.6F, {0, 0}, 90)});
+  EXPECT_EQ(squeezed.throttle, 0.0F);
+  EXPECT_GT(squeezed.brake, 0.0F);
+}
+
 }  // namespace
 }  // namespace bv::test
