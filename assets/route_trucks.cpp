@@ -97,10 +97,12 @@ void AddBed(MeshBuilder& b, const RouteTruckLook& s, float bedFront, float rear)
     case BedKind::DropSide:
       b.Box({0.0F, top - 0.08F, mid}, {s.width, 0.16F, len}, Shade(c, 0.7F));
       for (float side : {-1.0F, 1.0F}) {
-        b.Box({side * (s.width * 0.5F - 0.04F), top + 0.35F, mid}, {0.08F, 0.7F, len}, c);
+        b.Box({side * (s.width * 0.5F - 0.04F), top + s.wallHeight * 0.5F, mid},
+              {0.08F, s.wallHeight, len}, c);
       }
-      b.Box({0.0F, top + 0.35F, rear + 0.04F}, {s.width, 0.7F, 0.08F}, c);
-      b.Box({0.0F, top + 0.6F, bedFront - 0.05F}, {s.width, 1.2F, 0.1F}, Shade(c, 0.8F));
+      b.Box({0.0F, top + s.wallHeight * 0.5F, rear + 0.04F}, {s.width, s.wallHeight, 0.08F}, c);
+      b.Box({0.0F, top + (s.wallHeight + 0.5F) * 0.5F, bedFront - 0.05F},
+            {s.width, s.wallHeight + 0.5F, 0.1F}, Shade(c, 0.8F));
       break;
     case BedKind::CarDeck:
       b.Box({0.0F, top - 0.08F, mid}, {s.width, 0.16F, len}, Shade(c, 0.8F));

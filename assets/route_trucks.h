@@ -39,6 +39,8 @@ struct RouteTruckLook {
   /// Axle positions along Z, for mudguards.
   std::vector<float> axles;
   float wheelRadius = 0.52F;
+  /// Height of a drop-side bed's sides and tailgate above the deck (m).
+  float wallHeight = 0.7F;
 };
 
 /// Cab, chassis and bed of a truck.

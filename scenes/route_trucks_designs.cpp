@@ -130,7 +130,11 @@ RouteTruckDesign Indian() {
   d.look.bed = assets::BedKind::DropSide;
   d.look.paint = {0.9F, 0.45F, 0.1F, 1.0F};
   d.look.bodyColour = {0.15F, 0.45F, 0.7F, 1.0F};
-  BoxIn(d, 0.7F);
+  // High wooden sides: the crates ride two high (1.24 m) and a gentle drive must not lift
+  // any load over the sides; only rough driving or rolling over spills it.
+  constexpr float kSides = 1.4F;
+  d.look.wallHeight = kSides;
+  BoxIn(d, kSides);
   CargoItem sacks{"Rice Sacks", {}};
   CargoItem crates{"Fruit Crates", {}};
   const float rear = BedRear(d.physics);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979F;
 constexpr float kDegToRad = kPi / 180.0F;
+constexpr float kParkingBrakeBelowKmh = 3.0F;
+constexpr float kParkingHoldBelowKmh = 0.5F;
 
 }  // namespace
 
@@ -274,11 +276,15 @@ void CarController::PrePhysicsStep(float dt) {
   for (const WheelConfig& w : wheels) {
     handbrakeWheels += w.handbrake ? 1 : 0;
   }
+  // A truck standing with its engine off sits on its parking brake until the driver starts up
+  // or presses a pedal; one killed at speed still coasts down to a walking pace first.
+  const bool parked = !engineRunning_ && in.throttle <= 0.0F && in.brake <= 0.0F &&
+                      std::abs(kmh) < kParkingBrakeBelowKmh;
   for (int i = 0; i < n; ++i) {
     const WheelConfig& w = wheels[static_cast<std::size_t>(i)];
     wheelSet_.SetSteering(i, steerAngle_ * w.steerFactor * kDegToRad);
     float brake = brakeEach;
-    if (in.handbrake && w.handbrake) {
+    if ((in.handbrake || parked) && w.handbrake) {
       brake += d.handbrakeForce / static_cast<float>(std::max(1, handbrakeWheels));
     }
     if (force == 0.0F && brake <= 0.0F) {
@@ -288,6 +294,12 @@ void CarController::PrePhysicsStep(float dt) {
     const bool drive = w.driven && driven > 0 && brake <= 0.0F;
     wheelSet_.SetDrive(i, drive ? force / static_cast<float>(driven) : 0.0F);
     wheelSet_.SetBrake(i, brake, dt);
+  }
+  // Bullet's braked wheels still let a standing truck creep down a grade; a parked one on all
+  // its wheels does not slide over the ground.
+  if (parked && std::abs(kmh) < kParkingHoldBelowKmh && wheelSet_.groundedCount() == n) {
+    const glm::vec3 v = body->velocity();
+    body->SetVelocity({0.0F, v.y, 0.0F});
   }
   brakePedal_ = std::max(brakeState_, in.handbrake ? 1.0F : 0.0F);
 }

@@ -25,6 +25,26 @@ constexpr float kLookAround = 70.0F;
 constexpr float kPredictSeconds = 3.0F;
 // Half the lane plus half a vehicle: anything closer to the lane line is in the way.
 constexpr float kLaneHalfWidth = 2.8F;
+// Slower than this (m/s) a vehicle is standing; headings within about 45 degrees of the lane
+// (cosine) count as going its way.
+constexpr float kStandingSpeed = 1.0F;
+constexpr float kSameWay = 0.7F;
+// How long the truck waits for a standing vehicle across its lane before it creeps on
+// (s) and at what pace (m/s).
+constexpr float kWaitSeconds = 4.0F;
+constexpr float kCreepSpeed = 1.5F;
+// Going by a standing vehicle the truck moves over by at most `kMaxSidestep` (m) to keep
+// its half width plus the vehicle's reach across the lane and a margin from its centre
+// (`kPassClearance` beside the lane), on at most this much throttle, and stops pushing
+// after this long without moving (s).
+constexpr float kPassClearance = 3.4F;
+constexpr float kTruckHalfWidth = 1.3F;
+constexpr float kCarHalfLength = 2.3F;
+constexpr float kCarHalfWidth = 1.0F;
+constexpr float kPassMargin = 0.3F;
+constexpr float kPushSeconds = 3.0F;
+constexpr float kMaxSidestep = 1.4F;
+constexpr float kCreepThrottle = 0.5F;
 
 glm::vec2 Flat(const glm::vec3& p) {
   return {p.x, p.z};
@@ -190,19 +210,16 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   // Pure pursuit on a point a little further ahead the faster the truck goes.
   const float v = std::max(pose.speed, 0.0F);
   const float lookAhead = std::clamp(6.0F + 0.9F * v, 8.0F, 24.0F);
-  const glm::vec2 target = plan_.PointAt(arc_ + lookAhead);
   const float yaw = pose.yawDegrees * kDegToRad;
   const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
-  const glm::vec2 rel = target - pose.position;
-  const float side = glm::dot(rel, RightOf(forward));
-  const float dist2 = std::max(glm::dot(rel, rel), 1.0F);
-  const float curvature = 2.0F * side / dist2;
-  out.steer = std::clamp(std::atan(curvature * kWheelbase) / SteerLock(v), -1.0F, 1.0F);
 
   // Speed: the plan a moment ahead (the brakes take time to build), then traffic in the lane.
   float wanted = plan_.SpeedAt(arc_ + 0.5F * v);
   following_ = false;
   bool tooClose = false;
+  bool heldByStanding = false;
+  float pushRight = 0.0F;
+  float pushLeft = 0.0F;
   for (const TrafficSeen& t : traffic) {
     if (glm::length(t.position - pose.position) > kLookAround) {
       continue;
@@ -213,10 +230,13 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     if (inLane && now <= arc_) {
       continue;  // behind: its business to keep its distance
     }
+    const float tYaw = t.yawDegrees * kDegToRad;
+    const glm::vec2 facing(std::sin(tYaw), std::cos(tYaw));
+    const bool standing = glm::length(t.velocity) < kStandingSpeed;
     // In the lane ahead, it is the obstacle; beside the lane, it is one if it is about to
     // cross ahead of the truck within the next seconds.
     float nearest = inLane ? now : 1e30F;
-    for (float ahead = 0.5F; !inLane && ahead <= kPredictSeconds; ahead += 0.5F) {
+    for (float ahead = 0.5F; !inLane && !standing && ahead <= kPredictSeconds; ahead += 0.5F) {
       float crossing = 0.0F;
       const float s = plan_.Project(t.position + t.velocity * ahead, arc_, kLookAround, &crossing);
       if (std::abs(crossing) < kLaneHalfWidth && s > arc_ + kHalfLengths * 0.5F) {
@@ -224,14 +244,59 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       }
     }
     if (nearest > 1e29F) {
+      // Standing just beside the lane ahead: keep clear of it while going by.
+      if (standing && now > arc_ && now - arc_ < 2.0F * kHalfLengths &&
+          std::abs(off) < kPassClearance) {
+        const float away = std::min(kPassClearance - std::abs(off), kMaxSidestep);
+        float& push = off < 0.0F ? pushRight : pushLeft;
+        push = std::max(push, away);
+      }
       continue;
     }
-    // A vehicle going the same way may be followed at its own speed.
     const glm::vec2 along = plan_.PointAt(nearest + 1.0F) - plan_.PointAt(nearest - 1.0F);
-    const float lead = inLane && glm::length(along) > 1e-3F
-                           ? std::max(glm::dot(t.velocity, glm::normalize(along)), 0.0F)
-                           : 0.0F;
+    const glm::vec2 laneDir = glm::length(along) > 1e-3F ? glm::normalize(along) : forward;
     const float gap = nearest - arc_ - kHalfLengths - kFollowGap;
+    if (standing && glm::dot(facing, laneDir) < kSameWay) {
+      // A vehicle standing still and not queueing in the truck's own lane waits for the
+      // truck (traffic stops for a truck in its lane, even across a junction). Facing the
+      // truck it is passed at once; across the lane the truck first waits a moment in case
+      // it moves off, then creeps by. Only squarely in the truck's path and right at its
+      // bumper does it hold, so the truck never shoves it.
+      const bool facesTruck = glm::dot(facing, laneDir) < -kSameWay;
+      // How far it reaches across the lane: its half length standing across, its half width
+      // along it; the truck needs that plus its own half width to go by.
+      const float across = std::abs(facing.x * laneDir.y - facing.y * laneDir.x);
+      const float need = kTruckHalfWidth + across * kCarHalfLength +
+                         std::abs(glm::dot(facing, laneDir)) * kCarHalfWidth + kPassMargin;
+      const bool close = nearest - arc_ < kHalfLengths;
+      bool blocking = close && std::abs(off) + kMaxSidestep < need;
+      heldByStanding = heldByStanding || !facesTruck;
+      if (!blocking && std::abs(off) < need && nearest - arc_ < 2.0F * kHalfLengths) {
+        const float away = std::min(need - std::abs(off), kMaxSidestep);
+        if (off < 0.0F) {
+          pushRight = std::max(pushRight, away);
+        } else {
+          pushLeft = std::max(pushLeft, away);
+        }
+        // Squeezed from both sides there is no way by.
+        blocking = close && pushRight > 0.0F && pushLeft > 0.0F;
+      }
+      float keep = 0.0F;
+      if (!blocking) {
+        const float pace = facesTruck || waited_ >= kWaitSeconds ? kCreepSpeed : 0.0F;
+        const float room = pace > 0.0F ? nearest - arc_ - kHalfLengths : gap;
+        keep = room > 0.0F ? std::sqrt(pace * pace + 2.0F * kFollowBrake * room) : pace;
+      }
+      if (keep < wanted) {
+        wanted = keep;
+        following_ = true;
+        tooClose = tooClose || blocking;
+      }
+      continue;
+    }
+    // A vehicle going the same way in the lane is followed at its own speed; one moving any
+    // other way, or standing in the lane ahead facing the truck's way, is stopped short of.
+    const float lead = inLane ? std::max(glm::dot(t.velocity, laneDir), 0.0F) : 0.0F;
     const float keep = std::sqrt(lead * lead + 2.0F * kFollowBrake * std::max(gap, 0.0F)) *
                        (gap > 0.0F ? 1.0F : 0.0F);
     if (keep < wanted) {
@@ -240,6 +305,23 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       tooClose = tooClose || gap <= 0.0F;
     }
   }
+  // The wait behind a standing vehicle counts only while the truck stands still for it.
+  if (!heldByStanding) {
+    waited_ = 0.0F;
+  } else if (v < 0.5F) {
+    waited_ += dt;
+  }
+  const float sidestep = pushRight - pushLeft;
+  const glm::vec2 ahead = plan_.PointAt(arc_ + lookAhead + 1.0F) - plan_.PointAt(arc_ + lookAhead);
+  const glm::vec2 target =
+      plan_.PointAt(arc_ + lookAhead) +
+      (glm::length(ahead) > 1e-3F ? RightOf(glm::normalize(ahead)) * sidestep : glm::vec2(0.0F));
+  const glm::vec2 rel = target - pose.position;
+  const float side = glm::dot(rel, RightOf(forward));
+  const float dist2 = std::max(glm::dot(rel, rel), 1.0F);
+  const float curvature = 2.0F * side / dist2;
+  out.steer = std::clamp(std::atan(curvature * kWheelbase) / SteerLock(v), -1.0F, 1.0F);
+
   // Never stall short of the stop zone.
   if (!following_ && remaining() > 1.5F) {
     wanted = std::max(wanted, 1.2F);
@@ -254,6 +336,18 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   if (wanted < 0.3F && v < 0.5F) {
     out.throttle = 0.0F;
     out.brake = 1.0F;
+  }
+  // Going by close, a touch must not become a shove: a light throttle, and a truck that
+  // does not move on it is against something and stops pushing.
+  if (pushRight > 0.0F || pushLeft > 0.0F) {
+    out.throttle = std::min(out.throttle, kCreepThrottle);
+    pushing_ = out.throttle > 0.0F && v < 0.3F ? pushing_ + dt : 0.0F;
+    if (pushing_ > kPushSeconds) {
+      out.throttle = 0.0F;
+      out.brake = 1.0F;
+    }
+  } else {
+    pushing_ = 0.0F;
   }
   out.throttle = std::min(out.throttle, throttle_ + limits_.throttleRate * dt);
   throttle_ = out.throttle;

@@ -89,7 +89,10 @@ class Autopilot {
   Autopilot(const RoadPlan& plan, const AutopilotLimits& limits) : plan_(plan), limits_(limits) {}
 
   /// The controls for the next moment given where the truck is and the traffic near it:
-  /// it stops short of a vehicle in its lane ahead or about to cross it (within 3 s).
+  /// it follows a vehicle going its way in its lane ahead and stops short of one moving
+  /// into its lane (within 3 s) or standing in it facing its way. A vehicle standing still
+  /// facing the truck, or across its lane for a few seconds, waits for the truck: it creeps
+  /// past at walking pace, holding only when one stands squarely at its bumper.
   DriveControls Drive(const TruckPose& pose, const std::vector<TrafficSeen>& traffic, float dt);
 
   /// Metres driven along the road and left to the stop point.
@@ -110,6 +113,10 @@ class Autopilot {
   bool holding_ = false;
   bool following_ = false;
   float throttle_ = 0.0F;
+  /// Seconds stood still behind vehicles standing across the lane (s).
+  float waited_ = 0.0F;
+  /// Seconds on the throttle without moving while going by a standing vehicle (s).
+  float pushing_ = 0.0F;
 };
 
 }  // namespace bv::test

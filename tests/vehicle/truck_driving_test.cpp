@@ -219,6 +219,18 @@ namespace {
 class TruckExtras : public TruckFixture {
  protected:
   TruckExtras() { withTrailer = false; }
+
+  /// Puts the truck at rest at the top of the test ramp, facing up it; returns where it stands
+  /// once settled with nothing pressed.
+  glm::vec3 StandOnTheRamp(bool handbrake) {
+    GameObject* ramp = engine.FindPath(physics_test_scene::kRamp);
+    const glm::quat pitch = ramp->WorldRotation();
+    const glm::vec3 top = ramp->WorldPosition() + pitch * glm::vec3(0.0F, 0.5F, 0.0F);
+    body->Teleport(top + glm::vec3(0.0F, 0.05F, 0.0F), pitch);
+    Drive(0.0F, 0.0F, 0.0F, handbrake);
+    Steps(50);
+    return truck->WorldPosition();
+  }
 };
 
 TEST_F(TruckExtras, FullyAutomaticBoxReversesOnTheBrakeAtAStandstill) {
@@ -270,19 +282,25 @@ namespace bv::test {
 namespace {
 
 TEST_F(TruckExtras, HandbrakeHoldsTheTruckOnTheRamp) {
-  GameObject* ramp = engine.FindPath(physics_test_scene::kRamp);
-  const glm::quat pitch = ramp->WorldRotation();
-  const glm::vec3 top = ramp->WorldPosition() + pitch * glm::vec3(0.0F, 0.5F, 0.0F);
-  body->Teleport(top + glm::vec3(0.0F, 0.05F, 0.0F), pitch);
-  Drive(0.0F, 0.0F, 0.0F, true);
-  Steps(50);
-  const glm::vec3 parked = truck->WorldPosition();
+  car->StartEngine();  // engine off, the parking brake would hold it anyway
+  const glm::vec3 parked = StandOnTheRamp(true);
   Steps(250);
   EXPECT_LT(glm::length(truck->WorldPosition() - parked), 0.3F);
   EXPECT_EQ(car->wheelSet().groundedCount(), 6);
   Drive(0.0F);  // let go: it rolls back down
   Steps(150);
   EXPECT_GT(glm::length(truck->WorldPosition() - parked), 1.0F);
+}
+
+TEST_F(TruckExtras, ParkedWithTheEngineOffItStaysOnTheRampUntilStartedAndDrivenOff) {
+  const glm::vec3 parked = StandOnTheRamp(false);
+  Steps(1500);  // 30 s
+  EXPECT_LT(glm::length(truck->WorldPosition() - parked), 0.3F);
+  car->StartEngine();
+  Drive(1.0F);
+  Steps(250);
+  EXPECT_GT(glm::length(truck->WorldPosition() - parked), 2.0F);
+  EXPECT_GT(car->forwardSpeed(), 3.0F) << "it drives off forwards, not rolling back";
 }
 
 }  // namespace

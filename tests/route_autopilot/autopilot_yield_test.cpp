@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/route_autopilot/autopilot.h"
+
+namespace bv::test {
+namespace {
+
+// A straight road north (+Z) with the truck 20 m along in its lane (2.25 m left of the centre
+// line, x = -2.25) heading north; the lane starts at once so the truck is in it.
+struct StraightRoad {
+  AutopilotLimits limits = [] {
+    AutopilotLimits l;
+    l.laneMerge = 1.0F;
+    return l;
+  }();
+  RoadPlan plan{[] {
+                  std::vector<glm::vec3> centre;
+                  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+                    centre.emplace_back(0.0F, 0.0F, z);
+                  }
+                  return centre;
+                }(),
+                {},
+                limits};
+
+  static TruckPose Truck(float speed) { return {{-2.25F, 20.0F}, 0.0F, speed}; }
+};
+
+// A vehicle `ahead` metres in front of the truck, `right` metres right of its lane.
+TrafficSeen Seen(float ahead, float right, glm::vec2 velocity, float yawDegrees) {
+  return {{-2.25F + right, 20.0F + ahead}, velocity, yawDegrees};
+}
+
+struct YieldCase {
+  std::string what;
+  TrafficSeen vehicle;
+  bool drivesOn;
+};
+
+TEST(AutopilotYield, PassesVehiclesWaitingForTheTruckButNeverOneMovingOrQueueingInItsLane) {
+  const std::vector<YieldCase> cases = {
+      {"standing facing the truck beside its line", Seen(15, 1.8F, {0, 0}, 180), true},
+      {"nearly standing facing the truck", Seen(15, -1.8F, {0, -0.6F}, 175), true},
+      {"standing beside the lane", Seen(12, 3.5F, {0, 0}, 90), true},
+      {"standing in the lane going the truck's way", Seen(15, 1.8F, {0, 0}, 0), false},
+      {"moving towards the truck in its lane", Seen(15, 1.8F, {0, -5}, 180), false},
+      {"moving the truck's way just ahead", Seen(15, 0.0F, {0, 3}, 0), false},
+      {"about to cross the lane ahead", Seen(14, 8.0F, {-4, 0}, 270), false},
+      {"standing facing the truck squarely at its bumper", Seen(9, 0.3F, {0, 0}, 180), false},
+  };
+  for (const YieldCase& c : cases) {
+    StraightRoad road;
+    Autopilot pilot(road.plan, road.limits);
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(1.0F), {c.vehicle}, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.what;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
+  }
+}
+
+TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkingPace) {
+  StraightRoad road;
+  Autopilot pilot(road.plan, road.limits);
+  const std::vector<TrafficSeen> across = {Seen(11.5F, 1.8F, {0, 0}, 90)};
+  // It may move off any moment: the truck stands for a few seconds first.
+  float stood = 0.0F;
+  while (pilot.Drive(StraightRoad::Truck(0.0F), across, 0.1F).throttle == 0.0F && stood < 20) {
+    stood += 0.1F;
+  }
+  EXPECT_GE(stood, 2.0F);
+  EXPECT_LE(stood, 6.0F);
+  // Then it creeps: on at walking pace, no faster.
+  EXPECT_GT(pilot.Drive(StraightRoad::Truck(1.0F), across, 0.1F).throttle, 0.0F);
+  const DriveControls fast = pilot.Drive(StraightRoad::Truck(4.0F), across, 0.1F);
+  EXPECT_EQ(fast.throttle, 0.0F);
+  EXPECT_GT(fast.brake, 0.0F);
+  // Once it drives off across the lane the truck waits again for the next one that stops.
+  pilot.Drive(StraightRoad::Truck(1.0F), {}, 0.1F);
+  EXPECT_EQ(pilot.Drive(StraightRoad::Truck(0.0F), across, 0.1F).throttle, 0.0F);
+}
+
+TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveNoGap) {
+  const auto afterWait = [](const std::vector<TrafficSeen>& standing) {
+    StraightRoad road;
+    Autopilot pilot(road.plan, road.limits);
+    for (int i = 0; i < 100; ++i) {
+      pilot.Drive(StraightRoad::Truck(0.0F), standing, 0.1F);
+    }
+    return pilot.Drive(StraightRoad::Truck(0.5F), standing, 0.1F);
+  };
+  const DriveControls oneSide = afterWait({Seen(9, 2.6F, {0, 0}, 270)});
+  EXPECT_GT(oneSide.throttle, 0.0F);
+  EXPECT_LT(oneSide.steer, 0.0F) << "moves over to the left, away from it";
+  const DriveControls squeezed =
+      afterWait({Seen(9, 2.6F, {0, 0}, 270), Seen(10, -2.6F, {0, 0}, 90)});
+  EXPECT_EQ(squeezed.throttle, 0.0F);
+  EXPECT_GT(squeezed.brake, 0.0F);
+}
+
+}  // namespace
+}  // namespace bv::test
