@@ -171,93 +171,115 @@ void RegisterKitSprites(Engine& engine) {
   auto shape = [](glm::vec2 half, float radius) {
     return [half, radius](glm::vec2 p) { return Box(p, half, radius); };
   };
-  library->Register(s::kPanel, DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.36F),
-                                          Raised(0.045F, 0.06F, 0.0F, false)));
-  library->Register(s::kButton, DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.5F),
-                                           Raised(0.05F, 0.07F, 0.16F, true)));
-  library->Register(s::kButtonRound, DrawShaded(
-                                         128, 128, [](glm::vec2 p) { return Circle(p, 0.97F); },
-                                         Raised(0.05F, 0.07F, 0.16F, true)));
-  library->Register(s::kShadow,
-                    DrawShaded(128, 128, shape({0.99F, 0.99F}, 0.7F), [](glm::vec2, float d) {
-                      const float t = std::clamp(-d / 0.5F, 0.0F, 1.0F);
-                      return glm::vec4(0.0F, 0.0F, 0.0F, 0.55F * t * t);
-                    }));
-  library->Register(
-      s::kFrame, Draw(128, 128, [](glm::vec2 p) {
-        return std::max(Box(p, {0.98F, 0.98F}, 0.36F), -Box(p, {0.86F, 0.86F}, 0.26F));
-      }));
-  library->Register(s::kLogo, DrawShaded(512, 256, shape({1.96F, 0.92F}, 0.4F), LogoShade));
+  library->RegisterLazy(s::kPanel, [=] {
+    return DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.36F), Raised(0.045F, 0.06F, 0.0F, false));
+  });
+  library->RegisterLazy(s::kButton, [=] {
+    return DrawShaded(128, 128, shape({0.98F, 0.98F}, 0.5F), Raised(0.05F, 0.07F, 0.16F, true));
+  });
+  library->RegisterLazy(s::kButtonRound, [=] {
+    return DrawShaded(
+        128, 128, [](glm::vec2 p) { return Circle(p, 0.97F); }, Raised(0.05F, 0.07F, 0.16F, true));
+  });
+  library->RegisterLazy(s::kShadow, [=] {
+    return DrawShaded(128, 128, shape({0.99F, 0.99F}, 0.7F), [](glm::vec2, float d) {
+      const float t = std::clamp(-d / 0.5F, 0.0F, 1.0F);
+      return glm::vec4(0.0F, 0.0F, 0.0F, 0.55F * t * t);
+    });
+  });
+  library->RegisterLazy(s::kFrame, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::max(Box(p, {0.98F, 0.98F}, 0.36F), -Box(p, {0.86F, 0.86F}, 0.26F));
+    });
+  });
+  library->RegisterLazy(s::kLogo, [=] {
+    return DrawShaded(512, 256, shape({1.96F, 0.92F}, 0.4F), LogoShade);
+  });
 
-  library->Register(
-      s::kIconSoundOn, Draw(128, 128, [](glm::vec2 p) {
-        const glm::vec2 c{-0.1F, 0.0F};
-        const float wedge = Convex(p - c, {{0.0F, 0.0F}, {1.2F, -0.95F}, {1.2F, 0.95F}});
-        const float waves = std::min(Ring(p - c, 0.42F, 0.12F), Ring(p - c, 0.74F, 0.12F));
-        return std::min(Speaker(p), std::max(waves, wedge));
-      }));
-  library->Register(s::kIconSoundOff, Draw(128, 128, [](glm::vec2 p) {
-                      const float cross =
-                          std::min(Segment(p, {0.22F, -0.28F}, {0.78F, 0.28F}, 0.15F),
+  library->RegisterLazy(s::kIconSoundOn, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      const glm::vec2 c{-0.1F, 0.0F};
+      const float wedge = Convex(p - c, {{0.0F, 0.0F}, {1.2F, -0.95F}, {1.2F, 0.95F}});
+      const float waves = std::min(Ring(p - c, 0.42F, 0.12F), Ring(p - c, 0.74F, 0.12F));
+      return std::min(Speaker(p), std::max(waves, wedge));
+    });
+  });
+  library->RegisterLazy(s::kIconSoundOff, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      const float cross = std::min(Segment(p, {0.22F, -0.28F}, {0.78F, 0.28F}, 0.15F),
                                    Segment(p, {0.22F, 0.28F}, {0.78F, -0.28F}, 0.15F));
-                      return std::min(Speaker(p), cross);
-                    }));
-  library->Register(s::kIconSun, Draw(128, 128, Sun));
-  library->Register(s::kIconMoon, Draw(128, 128, [](glm::vec2 p) {
-                      return std::max(Circle(p, 0.72F), -Circle(p - glm::vec2(0.38F, 0.28F), 0.6F));
-                    }));
-  library->Register(s::kIconQuality, Draw(128, 128, Gem));
-  library->Register(s::kIconTraffic, Draw(128, 128, TrafficLight));
-  library->Register(s::kIconRate, Draw(128, 128, [](glm::vec2 p) {
-                      return Star(p - glm::vec2(0.0F, -0.05F), 0.92F, 0.4F) - 0.02F;
-                    }));
-  library->Register(s::kIconExit, Draw(128, 128, Exit));
-  library->Register(s::kIconLock, Draw(128, 128, Lock));
-  library->Register(s::kIconSettings, Draw(128, 128, Gear));
-  library->Register(s::kIconClose, Draw(128, 128, [](glm::vec2 p) {
-                      return std::min(Segment(p, {-0.6F, -0.6F}, {0.6F, 0.6F}, 0.22F),
-                                      Segment(p, {-0.6F, 0.6F}, {0.6F, -0.6F}, 0.22F));
-                    }));
-  library->Register(s::kIconBack, Draw(128, 128, [](glm::vec2 p) {
-                      return std::min(Chevron(p + glm::vec2(0.2F, 0.0F), 0.2F),
-                                      Segment(p, {-0.45F, 0.0F}, {0.7F, 0.0F}, 0.2F));
-                    }));
-  library->Register(s::kIconPlay,
-                    Draw(128, 128, [](glm::vec2 p) { return Triangle(p, 1.0F) - 0.04F; }));
-  library->Register(s::kIconCheck, Draw(128, 128, [](glm::vec2 p) {
-                      return std::min(Segment(p, {-0.65F, 0.02F}, {-0.2F, -0.45F}, 0.22F),
-                                      Segment(p, {-0.2F, -0.45F}, {0.7F, 0.55F}, 0.22F));
-                    }));
-  library->Register(s::kIconChevronLeft,
-                    Draw(128, 128, [](glm::vec2 p) { return Chevron(p, 0.24F); }));
-  library->Register(s::kIconChevronRight, Draw(128, 128, [](glm::vec2 p) {
-                      return Chevron(glm::vec2(-p.x, p.y), 0.24F);
-                    }));
-  library->Register(
-      s::kIconAd, Draw(128, 128, [](glm::vec2 p) {
-        return std::max(Box(p, {0.88F, 0.62F}, 0.16F), -Triangle(p - glm::vec2(0.04F, 0.0F), 0.5F));
-      }));
-  library->Register(s::kIconSteering, Draw(128, 128, Steering));
-  library->Register(s::kSpinner,
-                    DrawShaded(
-                        128, 128,
-                        [](glm::vec2 p) {
-                          float d = 1e9F;
-                          for (int i = 0; i < 8; ++i) {
-                            const float a = glm::radians(90.0F - 45.0F * static_cast<float>(i));
-                            d = std::min(d, Circle(p - 0.7F * glm::vec2(std::cos(a), std::sin(a)),
-                                                   0.1F + 0.012F * static_cast<float>(8 - i)));
-                          }
-                          return d;
-                        },
-                        [](glm::vec2 p, float) {
-                          // Brightest at the top, fading clockwise: turned
-                          // anticlockwise it reads as a chasing light.
-                          float a = std::atan2(p.x, p.y) / glm::two_pi<float>();
-                          a = a < 0.0F ? a + 1.0F : a;
-                          const float step = std::round(a * 8.0F);
-                          return Grey(1.0F, 1.0F - 0.1F * std::fmod(step, 8.0F));
-                        }));
+      return std::min(Speaker(p), cross);
+    });
+  });
+  library->RegisterLazy(s::kIconSun, [=] { return Draw(128, 128, Sun); });
+  library->RegisterLazy(s::kIconMoon, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::max(Circle(p, 0.72F), -Circle(p - glm::vec2(0.38F, 0.28F), 0.6F));
+    });
+  });
+  library->RegisterLazy(s::kIconQuality, [=] { return Draw(128, 128, Gem); });
+  library->RegisterLazy(s::kIconTraffic, [=] { return Draw(128, 128, TrafficLight); });
+  library->RegisterLazy(s::kIconRate, [=] {
+    return Draw(128, 128,
+                [](glm::vec2 p) { return Star(p - glm::vec2(0.0F, -0.05F), 0.92F, 0.4F) - 0.02F; });
+  });
+  library->RegisterLazy(s::kIconExit, [=] { return Draw(128, 128, Exit); });
+  library->RegisterLazy(s::kIconLock, [=] { return Draw(128, 128, Lock); });
+  library->RegisterLazy(s::kIconSettings, [=] { return Draw(128, 128, Gear); });
+  library->RegisterLazy(s::kIconClose, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::min(Segment(p, {-0.6F, -0.6F}, {0.6F, 0.6F}, 0.22F),
+                      Segment(p, {-0.6F, 0.6F}, {0.6F, -0.6F}, 0.22F));
+    });
+  });
+  library->RegisterLazy(s::kIconBack, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::min(Chevron(p + glm::vec2(0.2F, 0.0F), 0.2F),
+                      Segment(p, {-0.45F, 0.0F}, {0.7F, 0.0F}, 0.2F));
+    });
+  });
+  library->RegisterLazy(s::kIconPlay, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Triangle(p, 1.0F) - 0.04F; });
+  });
+  library->RegisterLazy(s::kIconCheck, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::min(Segment(p, {-0.65F, 0.02F}, {-0.2F, -0.45F}, 0.22F),
+                      Segment(p, {-0.2F, -0.45F}, {0.7F, 0.55F}, 0.22F));
+    });
+  });
+  library->RegisterLazy(s::kIconChevronLeft, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Chevron(p, 0.24F); });
+  });
+  library->RegisterLazy(s::kIconChevronRight, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Chevron(glm::vec2(-p.x, p.y), 0.24F); });
+  });
+  library->RegisterLazy(s::kIconAd, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::max(Box(p, {0.88F, 0.62F}, 0.16F), -Triangle(p - glm::vec2(0.04F, 0.0F), 0.5F));
+    });
+  });
+  library->RegisterLazy(s::kIconSteering, [=] { return Draw(128, 128, Steering); });
+  library->RegisterLazy(s::kSpinner, [=] {
+    return DrawShaded(
+        128, 128,
+        [](glm::vec2 p) {
+          float d = 1e9F;
+          for (int i = 0; i < 8; ++i) {
+            const float a = glm::radians(90.0F - 45.0F * static_cast<float>(i));
+            d = std::min(d, Circle(p - 0.7F * glm::vec2(std::cos(a), std::sin(a)),
+                                   0.1F + 0.012F * static_cast<float>(8 - i)));
+          }
+          return d;
+        },
+        [](glm::vec2 p, float) {
+          // Brightest at the top, fading clockwise: turned
+          // anticlockwise it reads as a chasing light.
+          float a = std::atan2(p.x, p.y) / glm::two_pi<float>();
+          a = a < 0.0F ? a + 1.0F : a;
+          const float step = std::round(a * 8.0F);
+          return Grey(1.0F, 1.0F - 0.1F * std::fmod(step, 8.0F));
+        });
+  });
 }
 
 }  // namespace bv::assets

@@ -52,76 +52,101 @@ void RegisterPlayUISprites(Engine& engine) {
     library = &engine.SetService(std::make_shared<TextureLibrary>());
   }
   namespace s = play_sprites;
-  library->Register(s::kRounded, Draw(128, 128, [](glm::vec2 p) {
-                      return Box(p, {0.98F, 0.98F}, 0.3F);
-                    }));
-  library->Register(s::kPill, Draw(512, 128, [](glm::vec2 p) {
-                      return Box(p, {3.96F, 0.96F}, 0.7F);
-                    }));
-  library->Register(s::kPause, Draw(128, 128, [](glm::vec2 p) {
-                      return std::min(Box(p - glm::vec2(-0.38F, 0.0F), {0.2F, 0.75F}, 0.08F),
-                                      Box(p - glm::vec2(0.38F, 0.0F), {0.2F, 0.75F}, 0.08F));
-                    }));
-  library->Register(s::kCamera, Draw(128, 128, [](glm::vec2 p) {
-                      const float body = Box(p - glm::vec2(0.0F, -0.1F), {0.9F, 0.6F}, 0.16F);
-                      const float top = Box(p - glm::vec2(-0.3F, 0.58F), {0.28F, 0.14F}, 0.05F);
-                      const float lens = Circle(p - glm::vec2(0.0F, -0.1F), 0.36F);
-                      const float glass = Circle(p - glm::vec2(0.0F, -0.1F), 0.22F);
-                      return std::min(std::max(std::min(body, top), -lens), glass);
-                    }));
-  library->Register(s::kSliders, Draw(128, 128, [](glm::vec2 p) {
-                      float d = 1e9F;
-                      const float knobs[] = {-0.4F, 0.35F, -0.05F};
-                      for (int i = 0; i < 3; ++i) {
-                        const float y = 0.6F - 0.6F * static_cast<float>(i);
-                        d = std::min(d, Segment(p, {-0.85F, y}, {0.85F, y}, 0.1F));
-                        d = std::min(d, Circle(p - glm::vec2(knobs[i], y), 0.2F));
-                      }
-                      return d;
-                    }));
-  library->Register(s::kEngine, Draw(128, 128, [](glm::vec2 p) {
-                      // The power symbol: a ring open at the top and a bar through the gap.
-                      const float ring = Ring(p, 0.68F, 0.2F);
-                      const float gap = Convex(p, {{0.0F, 0.0F}, {0.6F, 1.2F}, {-0.6F, 1.2F}});
-                      const float bar = Segment(p, {0.0F, 0.05F}, {0.0F, 0.85F}, 0.2F);
-                      return std::min(std::max(ring, -gap), bar);
-                    }));
-  library->Register(s::kArrowUp, Draw(128, 128, [](glm::vec2 p) { return Arrow(p); }));
-  library->Register(s::kArrowDown, Draw(128, 128, [](glm::vec2 p) { return Arrow(-p); }));
-  library->Register(s::kArrowLeft,
-                    Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, -90.0F)); }));
-  library->Register(s::kArrowRight,
-                    Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, 90.0F)); }));
-  library->Register(s::kPedal, Draw(128, 256, [](glm::vec2 p) {
-                      float d = Box(p, {0.96F, 1.96F}, 0.3F);
-                      for (int i = 0; i < 5; ++i) {
-                        // Grooves across the pedal.
-                        const float y = -1.2F + 0.6F * static_cast<float>(i);
-                        d = std::max(d, -Box(p - glm::vec2(0.0F, y), {0.62F, 0.07F}, 0.05F));
-                      }
-                      return d;
-                    }));
-  library->Register(s::kRing, Draw(256, 256, [](glm::vec2 p) { return Ring(p, 0.86F, 0.2F); }));
-  library->Register(s::kTilt, Draw(128, 128, [](glm::vec2 p) {
-                      const glm::vec2 q = Rotate(p, 22.0F);
-                      const float phone = Box(q, {0.85F, 0.45F}, 0.12F);
-                      const float screen = Box(q, {0.65F, 0.3F}, 0.05F);
-                      return std::max(phone, -screen);
-                    }));
-  library->Register(s::kThumbUp, Draw(128, 128, [](glm::vec2 p) { return Thumb(p); }));
-  library->Register(s::kThumbDown, Draw(128, 128, [](glm::vec2 p) { return Thumb(-p); }));
-  library->Register(s::kWheel,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.18F, 0.24F); }));
-  library->Register(s::kWheelSport,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 2, 0.22F, 0.3F); }));
-  library->Register(s::kWheelClassic,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.12F, 0.18F); }));
-  library->Register(s::kWheelRally,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.26F, 0.2F); }));
-  library->Register(s::kWheelTruck,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.2F, 0.34F); }));
-  library->Register(s::kWheelWood,
-                    Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 5, 0.16F, 0.22F); }));
+  library->RegisterLazy(s::kRounded, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Box(p, {0.98F, 0.98F}, 0.3F); });
+  });
+  library->RegisterLazy(s::kPill, [=] {
+    return Draw(512, 128, [](glm::vec2 p) { return Box(p, {3.96F, 0.96F}, 0.7F); });
+  });
+  library->RegisterLazy(s::kPause, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      return std::min(Box(p - glm::vec2(-0.38F, 0.0F), {0.2F, 0.75F}, 0.08F),
+                      Box(p - glm::vec2(0.38F, 0.0F), {0.2F, 0.75F}, 0.08F));
+    });
+  });
+  library->RegisterLazy(s::kCamera, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      const float body = Box(p - glm::vec2(0.0F, -0.1F), {0.9F, 0.6F}, 0.16F);
+      const float top = Box(p - glm::vec2(-0.3F, 0.58F), {0.28F, 0.14F}, 0.05F);
+      const float lens = Circle(p - glm::vec2(0.0F, -0.1F), 0.36F);
+      const float glass = Circle(p - glm::vec2(0.0F, -0.1F), 0.22F);
+      return std::min(std::max(std::min(body, top), -lens), glass);
+    });
+  });
+  library->RegisterLazy(s::kSliders, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      float d = 1e9F;
+      const float knobs[] = {-0.4F, 0.35F, -0.05F};
+      for (int i = 0; i < 3; ++i) {
+        const float y = 0.6F - 0.6F * static_cast<float>(i);
+        d = std::min(d, Segment(p, {-0.85F, y}, {0.85F, y}, 0.1F));
+        d = std::min(d, Circle(p - glm::vec2(knobs[i], y), 0.2F));
+      }
+      return d;
+    });
+  });
+  library->RegisterLazy(s::kEngine, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      // The power symbol: a ring open at the top and a bar through the gap.
+      const float ring = Ring(p, 0.68F, 0.2F);
+      const float gap = Convex(p, {{0.0F, 0.0F}, {0.6F, 1.2F}, {-0.6F, 1.2F}});
+      const float bar = Segment(p, {0.0F, 0.05F}, {0.0F, 0.85F}, 0.2F);
+      return std::min(std::max(ring, -gap), bar);
+    });
+  });
+  library->RegisterLazy(s::kArrowUp,
+                        [=] { return Draw(128, 128, [](glm::vec2 p) { return Arrow(p); }); });
+  library->RegisterLazy(s::kArrowDown,
+                        [=] { return Draw(128, 128, [](glm::vec2 p) { return Arrow(-p); }); });
+  library->RegisterLazy(s::kArrowLeft, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, -90.0F)); });
+  });
+  library->RegisterLazy(s::kArrowRight, [=] {
+    return Draw(128, 128, [](glm::vec2 p) { return Arrow(Rotate(p, 90.0F)); });
+  });
+  library->RegisterLazy(s::kPedal, [=] {
+    return Draw(128, 256, [](glm::vec2 p) {
+      float d = Box(p, {0.96F, 1.96F}, 0.3F);
+      for (int i = 0; i < 5; ++i) {
+        // Grooves across the pedal.
+        const float y = -1.2F + 0.6F * static_cast<float>(i);
+        d = std::max(d, -Box(p - glm::vec2(0.0F, y), {0.62F, 0.07F}, 0.05F));
+      }
+      return d;
+    });
+  });
+  library->RegisterLazy(
+      s::kRing, [=] { return Draw(256, 256, [](glm::vec2 p) { return Ring(p, 0.86F, 0.2F); }); });
+  library->RegisterLazy(s::kTilt, [=] {
+    return Draw(128, 128, [](glm::vec2 p) {
+      const glm::vec2 q = Rotate(p, 22.0F);
+      const float phone = Box(q, {0.85F, 0.45F}, 0.12F);
+      const float screen = Box(q, {0.65F, 0.3F}, 0.05F);
+      return std::max(phone, -screen);
+    });
+  });
+  library->RegisterLazy(s::kThumbUp,
+                        [=] { return Draw(128, 128, [](glm::vec2 p) { return Thumb(p); }); });
+  library->RegisterLazy(s::kThumbDown,
+                        [=] { return Draw(128, 128, [](glm::vec2 p) { return Thumb(-p); }); });
+  library->RegisterLazy(s::kWheel, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.18F, 0.24F); });
+  });
+  library->RegisterLazy(s::kWheelSport, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 2, 0.22F, 0.3F); });
+  });
+  library->RegisterLazy(s::kWheelClassic, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.12F, 0.18F); });
+  });
+  library->RegisterLazy(s::kWheelRally, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 3, 0.26F, 0.2F); });
+  });
+  library->RegisterLazy(s::kWheelTruck, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 4, 0.2F, 0.34F); });
+  });
+  library->RegisterLazy(s::kWheelWood, [=] {
+    return Draw(256, 256, [](glm::vec2 p) { return Wheel(p, 5, 0.16F, 0.22F); });
+  });
 }
 
 }  // namespace bv::assets

@@ -71,13 +71,27 @@ void TextureLibrary::AddSearchFolder(std::filesystem::path folder) {
 
 void TextureLibrary::Register(std::string name, RgbaImage image) {
   missing_.erase(name);
+  lazy_.erase(name);
   images_[std::move(name)] = std::move(image);
+  ++revision_;
+}
+
+void TextureLibrary::RegisterLazy(std::string name, std::function<RgbaImage()> draw) {
+  missing_.erase(name);
+  images_.erase(name);
+  lazy_[std::move(name)] = std::move(draw);
   ++revision_;
 }
 
 const RgbaImage* TextureLibrary::Find(std::string_view name) {
   if (auto it = images_.find(name); it != images_.end()) {
     return &it->second;
+  }
+  if (auto it = lazy_.find(name); it != lazy_.end()) {
+    // Not a change of any picture already handed out, so the revision stays.
+    const std::function<RgbaImage()> draw = std::move(it->second);
+    lazy_.erase(it);
+    return &(images_[std::string(name)] = draw());
   }
   if (missing_.count(name) != 0) {
     return nullptr;

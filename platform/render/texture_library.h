@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class TextureLibrary {
 
   void AddSearchFolder(std::filesystem::path folder);
   void Register(std::string name, RgbaImage image);
+  /// A picture that `draw` makes the first time it is looked up, so a generated sprite costs
+  /// its drawing only once a screen shows it (start-up draws just the first screen's few).
+  void RegisterLazy(std::string name, std::function<RgbaImage()> draw);
   /// The picture, or null when it cannot be had (then the renderer draws the placeholder).
   const RgbaImage* Find(std::string_view name);
   /// Changes whenever a picture is added or replaced.
@@ -30,6 +34,7 @@ class TextureLibrary {
  private:
   std::vector<std::filesystem::path> folders_;
   std::map<std::string, RgbaImage, std::less<>> images_;
+  std::map<std::string, std::function<RgbaImage()>, std::less<>> lazy_;
   std::map<std::string, bool, std::less<>> missing_;
   std::uint64_t revision_ = 1;
 };
