@@ -1,5 +1,7 @@
 #include "core/ads_service.h"
 
+#include <memory>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -33,6 +35,10 @@ AdsService& AdsServiceOf(Engine& engine) {
   LogError("ads", "no ads service is installed: the game goes on without ads");
   static NoAdsService none;
   return none;
+}
+
+void InstallNoAdsService(Engine& engine) {
+  engine.SetService<AdsService>(std::make_shared<NoAdsService>());
 }
 
 }  // namespace bv

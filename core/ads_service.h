@@ -46,4 +46,8 @@ class AdsService {
 /// returned: nothing is shown, every ad flow moves on at once and ads are not removed.
 AdsService& AdsServiceOf(Engine& engine);
 
+/// Installs that service without ads on purpose (a scene run on its own, such as a test of
+/// the trucks): every ad flow moves on at once and nothing is logged.
+void InstallNoAdsService(Engine& engine);
+
 }  // namespace bv

@@ -5,9 +5,9 @@
 
 namespace bv {
 
-/// What a level scene asks of the ads and analytics managers, so the level folders need not
-/// include them. The game's composition installs one as an engine service; without it a level
-/// plays with no ads (every interstitial moves on at once) and logs nothing.
+/// What a level scene asks of the ads and analytics managers beyond AdsService, so the level
+/// folders need not include them. The game's composition installs one as an engine service;
+/// without it a level offers no skip by ad and logs nothing.
 class PlayServices {
  public:
   PlayServices() = default;
@@ -15,16 +15,8 @@ class PlayServices {
   PlayServices& operator=(const PlayServices&) = delete;
   virtual ~PlayServices() = default;
 
-  // Ads.
-  /// True once the game may run offline for good.
-  virtual bool GameOfflineStatus() const = 0;
-  /// Starts the ad manager's connection watch (stops the game behind its popup while offline).
-  virtual void StartConnectionWatch() = 0;
-  virtual void ShowInterstitial(bool special) = 0;
-  /// True once the flow of the last ShowInterstitial is over.
-  virtual bool MoveOnAfterAd() const = 0;
-  virtual void ShowBanner(int slot) = 0;
-  virtual void HideBanner(int slot) = 0;
+  // Ads beyond what AdsService offers every scene (interstitials, banners, the connection
+  // watch): the skip offer's rewarded-interstitial and the closed-without-reward notice.
   /// True while no rewarded-interstitial ad is at hand.
   virtual bool IsRewardedInterstitialAdNull() const = 0;
   /// Stores the reward key and shows a rewarded-interstitial (or, below, a rewarded video)

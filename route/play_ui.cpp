@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ads_service.h"
 #include "core/checkpoint_mode.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
@@ -202,8 +203,8 @@ void PlayUI::Awake() {
   // The time scale comes first: a connection watch that finds no network sets it to 0 behind
   // its popup, and must not be undone by this step.
   engine().SetTimeScale(1.0);
-  if (PlayServices* ads = services(); ads != nullptr && !ads->GameOfflineStatus()) {
-    ads->StartConnectionWatch();
+  if (AdsService& ads = AdsServiceOf(engine()); !ads.GameOfflineStatus()) {
+    ads.StartConnectionWatch();
   }
   GameManager::FirstPlay = false;
   GameManager::IsGameOverCalled = false;
@@ -263,10 +264,11 @@ void PlayUI::Start() {
   currentlevelnumber = LevelNumber();
   if (PlayServices* s = services()) {
     s->MostPlayedLevel(mode, TwoDigits(currentlevelnumber));
-    s->HideBanner(kPanelBannerSlot);
-    // The menu's banner would sit over the pedals and the arrows for the whole drive.
-    s->HideBanner(kMenuBannerSlot);
   }
+  AdsService& ads = AdsServiceOf(engine());
+  ads.HideBanner(kPanelBannerSlot);
+  // The menu's banner would sit over the pedals and the arrows for the whole drive.
+  ads.HideBanner(kMenuBannerSlot);
 }
 
 void PlayUI::StartRouteLevel() {
@@ -471,9 +473,7 @@ void PlayUI::OnPause() {
   engine().SetTimeScale(kPausedTimeScale);
   Show(PlayPanel, false);
   Show(PausePanel, true);
-  if (PlayServices* s = services()) {
-    s->ShowBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).ShowBanner(kPanelBannerSlot);
 }
 
 void PlayUI::OnResume() {
@@ -489,9 +489,7 @@ void PlayUI::OnResume() {
   }
   engine().SetTimeScale(1.0);
   Show(PausePanel, false);
-  if (PlayServices* s = services()) {
-    s->HideBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
   Show(PlayPanel, true);
   // The player may hold the phone differently now than when driving started.
   if (GameObject* o = vehicleControlHandler.get();
@@ -516,9 +514,7 @@ void PlayUI::OnApplicationFocus(bool focused) {
 // Ways out
 
 void PlayUI::OnNext() {
-  if (PlayServices* s = services()) {
-    s->HideBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
   const std::string& mode = GameManager::Instance(engine()).CurrentMode;
   if (mode == play::kRouteMode) {
     GameManager::FromNext = true;
@@ -530,17 +526,13 @@ void PlayUI::OnNext() {
 }
 
 void PlayUI::OnRestart() {
-  if (PlayServices* s = services()) {
-    s->HideBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
   engine().LoadScene(play::kPlayScene);
 }
 
 void PlayUI::OnHome() {
   GameManager::FromNext = false;
-  if (PlayServices* s = services()) {
-    s->HideBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
   engine().LoadScene(play::kLoadingScene);
 }
 
@@ -634,19 +626,13 @@ Task PlayUI::CompleteCo() {
     }
   }
 
-  PlayServices* s = services();
-  if (s != nullptr) {
+  if (PlayServices* s = services()) {
     s->MostCompleteLevel(mode, TwoDigits(currentlevelnumber));
-    s->ShowInterstitial(true);
-    co_await WaitUntil([this] {
-      PlayServices* now = services();
-      return now == nullptr || now->MoveOnAfterAd();
-    });
   }
+  AdsServiceOf(engine()).ShowInterstitial(true);
+  co_await WaitUntil([this] { return AdsServiceOf(engine()).MoveOnAfterAd(); });
   co_await WaitRealSeconds(1.0);
-  if (PlayServices* now = services()) {
-    now->ShowBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).ShowBanner(kPanelBannerSlot);
   Show(LevelCompletePanel, true);
 }
 
@@ -703,16 +689,9 @@ Task PlayUI::OnGameOverCo(float wait) {
     s->MostFailedLevel(mode, TwoDigits(LevelNumber()));
   }
   co_await WaitRealSeconds(wait);
-  if (PlayServices* s = services()) {
-    s->ShowInterstitial(true);
-    co_await WaitUntil([this] {
-      PlayServices* now = services();
-      return now == nullptr || now->MoveOnAfterAd();
-    });
-  }
-  if (PlayServices* s = services()) {
-    s->ShowBanner(kPanelBannerSlot);
-  }
+  AdsServiceOf(engine()).ShowInterstitial(true);
+  co_await WaitUntil([this] { return AdsServiceOf(engine()).MoveOnAfterAd(); });
+  AdsServiceOf(engine()).ShowBanner(kPanelBannerSlot);
   Show(GameOverPanel, true);
 }
 
@@ -775,9 +754,7 @@ Task PlayUI::SkipLevelResultCo(bool result) {
       if (StoredInt(engine(), play::kLevelCompleted, 1) == level) {
         StoreInt(engine(), play::kLevelCompleted, level + 1);
       }
-      if (PlayServices* s = services()) {
-        s->HideBanner(kPanelBannerSlot);
-      }
+      AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
       GameManager::FromNext = true;
       way = WayOut::Menu;
     }

@@ -15,15 +15,6 @@ class GamePlayServices final : public PlayServices {
  public:
   explicit GamePlayServices(Engine& engine) : engine_(&engine) {}
 
-  bool GameOfflineStatus() const override { return Ads().GameOfflineStatus(); }
-  void StartConnectionWatch() override {
-    AdsManager& ads = Ads();
-    ads.StartSequence("CheckInternetConnectionCo", ads.CheckInternetConnectionCo());
-  }
-  void ShowInterstitial(bool special) override { Ads().ShowInterstitial(special); }
-  bool MoveOnAfterAd() const override { return Ads().MoveOnAfterAd(); }
-  void ShowBanner(int slot) override { Ads().ShowBanner(slot); }
-  void HideBanner(int slot) override { Ads().HideBanner(slot); }
   bool IsRewardedInterstitialAdNull() const override {
     return Ads().IsRewardedInterstitialAdNull();
   }

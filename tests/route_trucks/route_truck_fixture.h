@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ads_service.h"
 #include "core/game_manager.h"
 #include "core/my_cargo.h"
 #include "platform/engine/clock.h"
@@ -46,6 +47,7 @@ class RouteTruckFixture : public ::testing::Test {
     GameManager::StartingPos = "India1";
     GameManager::FinalPoint = "SeaPort";
     settings = &engine.SetService<SettingsStore>(std::make_shared<InMemorySettingsStore>());
+    InstallNoAdsService(engine);
     settings->SetString("DifficultyLevel", "Hard");
     settings->SetString("TrafficIntensity", "LOW");
     InstallVehicles(engine);
