@@ -136,7 +136,7 @@ TEST_F(MenuTest, RemoveAdsOfferRemovesEveryAdUntilTheGameClosesAndComesBackAfter
     game.Advance(3.1);
     ASSERT_TRUE(game.Until("**/BBLoadingPanel/PlayBtn", "interactable", true, 3.0)["ok"]);
     ASSERT_TRUE(game.Click("**/BBLoadingPanel/PlayBtn"));
-    ASSERT_TRUE(game.UntilScene("Play", 1.0)["ok"]);
+    ASSERT_TRUE(game.UntilScene("Play", 1.0));
     game.Send({{"cmd", "load"}, {"scene", "Main"}});
     ASSERT_TRUE(game.UntilShown("**/MainPanel", 1.5));
     game.ClosePromotion();
@@ -149,7 +149,7 @@ TEST_F(MenuTest, RemoveAdsOfferRemovesEveryAdUntilTheGameClosesAndComesBackAfter
 
     // Now the level starts from the loading panel: no interstitial, no big banners.
     ASSERT_TRUE(game.StartLevelFromMenu());
-    ASSERT_TRUE(game.UntilScene("Play", 2.1)["ok"]) << "an interstitial would hold it back";
+    ASSERT_TRUE(game.UntilScene("Play", 2.1)) << "an interstitial would hold it back";
     game.Send({{"cmd", "load"}, {"scene", "Main"}});
     ASSERT_TRUE(game.UntilShown("**/MainPanel", 1.5));
     game.ClosePromotion();

@@ -49,7 +49,7 @@ TEST_F(MenuTest, FirstPlayGoesFromTheCardThroughEveryPanelIntoTheLevelOfTheRecor
   ASSERT_TRUE(game.Click("**/BBLoadingPanel/PlayBtn"));
   EXPECT_FALSE(game.BannerVisible(1));
   EXPECT_FALSE(game.BannerVisible(2));
-  ASSERT_TRUE(game.UntilScene("Play", 1.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Play", 1.0));
   game.Step(2);
   EXPECT_FALSE(game.BannerVisible(0)) << "the menu banner would cover the driving controls";
 
@@ -83,9 +83,9 @@ TEST_F(MenuTest, NextOpensTheCardOfTheNextLevelAndHomeTheMenuAfterASecond) {
   ASSERT_TRUE(game.WatchAdWithin(3.0, false));
   ASSERT_TRUE(game.UntilShown("**/NextLevelButton", 2.0));
   ASSERT_TRUE(game.Click("**/NextLevelButton"));
-  ASSERT_TRUE(game.UntilScene("Loading", 1.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Loading", 1.0));
   ASSERT_TRUE(game.WatchAdWithin(6.0, false));
-  ASSERT_TRUE(game.UntilScene("Main", 2.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Main", 2.0));
   game.Step(2);
   EXPECT_TRUE(game.Shown("**/LevelSelectionPanel"));
   EXPECT_FALSE(game.Shown("**/MainPanel"));
@@ -103,14 +103,14 @@ TEST_F(MenuTest, NextOpensTheCardOfTheNextLevelAndHomeTheMenuAfterASecond) {
   game.Step(1);
   ASSERT_TRUE(game.Until("**/BBLoadingPanel/PlayBtn", "interactable", true, 6.0)["ok"]);
   ASSERT_TRUE(game.Click("**/BBLoadingPanel/PlayBtn"));
-  ASSERT_TRUE(game.UntilScene("Play", 1.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Play", 1.0));
   game.Step(2);
   EXPECT_EQ(game.GameState()["Truck"], CatalogueRecord(2)["_ThisLevelTruck"]);
   ASSERT_TRUE(game.Click("**/PauseBtn"));
   ASSERT_TRUE(game.Click("**/PausePanel/Card/HomeBtn"));
-  ASSERT_TRUE(game.UntilScene("Loading", 1.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Loading", 1.0));
   ASSERT_TRUE(game.WatchAdWithin(6.0, false));
-  ASSERT_TRUE(game.UntilScene("Main", 2.0)["ok"]);
+  ASSERT_TRUE(game.UntilScene("Main", 2.0));
   game.Step(1);
   EXPECT_EQ(game.State()["timeScale"], 1.0) << "a paused level does not pause the menu";
   EXPECT_TRUE(game.Shown("**/LoadingPanel"));
