@@ -173,7 +173,8 @@ void BM_StartToFirstPresent(benchmark::State& state) {
       all[stage].push_back(at * 1000.0);
     }
   }
-  for (const char* stage : {"runtime", "video", "window", "context", "first-present"}) {
+  for (const char* stage :
+       {"runtime", "video", "window", "context", "renderer", "drawn", "first-present"}) {
     state.counters[std::string(stage) + "Ms"] = Median(all[stage]);
   }
   std::filesystem::remove_all(dataDir);

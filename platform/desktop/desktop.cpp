@@ -135,6 +135,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
                  error.c_str());
     return kDesktopUnavailable;
   }
+  if (options.onStartupStage) {
+    options.onStartupStage("renderer");
+  }
 
   InputState* input = engine.GetService<InputState>();
   if (input == nullptr) {
@@ -191,6 +194,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
     devices.Update();
     engine.RunFrame();
+    if (frames == 0 && options.onStartupStage) {
+      options.onStartupStage("drawn");
+    }
     window->Swap();
     if (frames == 0) {
       if (options.onStartupStage) {
