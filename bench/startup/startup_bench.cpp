@@ -146,8 +146,9 @@ double Median(std::vector<double> v) {
 
 // Spawn to the first frame on screen. Counters: median milliseconds from the spawn to each
 // stage (runtime: store, content and first scene ready; video: SDL's video up; window: the
-// window and the GL driver loaded; context: GL current; present: the first frame swapped to
-// the screen).
+// window and the GL driver loaded; context: GL current; renderer: the renderer made, no
+// program compiled yet; drawn: the first frame's commands issued, with the programs it needs;
+// present: the first frame swapped to the screen).
 void BM_StartToFirstPresent(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
