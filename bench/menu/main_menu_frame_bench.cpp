@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/route/bench_gl.h"
+#include "bench/common/bench_gl.h"
+#include "bench/common/frame_timing.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
@@ -23,10 +24,9 @@
 namespace bv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::Ms;
 
 struct Game {
   OffscreenFrameCapture* gl = nullptr;
@@ -34,23 +34,6 @@ struct Game {
   GLuint fbo = 0;
   double drawMs = 0.0;
 };
-
-GLuint MakeTarget() {
-  GLuint fbo = 0;
-  GLuint color = 0;
-  GLuint depth = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  return fbo;
-}
 
 Game* TheGame() {
   static Game* game = [] {
@@ -69,28 +52,14 @@ Game* TheGame() {
     if (!g->runtime) {
       return g;
     }
-    g->fbo = MakeTarget();
-    g->runtime->engine().SetRenderHook([g] {
-      const auto t = Clock::now();
-      glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
-      g->gl->renderer().Render(g->runtime->engine(), 1280, 720);
-      glFinish();  // a software driver draws on its own threads: count until it is done
-      g->drawMs += Ms(Clock::now() - t);
-    });
+    g->fbo = bench::MakeFrameTarget();
+    bench::TimeDraws(g->runtime->engine(), *g->gl, g->fbo, g->drawMs);
     if (!g->runtime->Start()) {
       g->runtime.reset();
     }
     return g;
   }();
   return game;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) {
-    return 0.0;
-  }
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {

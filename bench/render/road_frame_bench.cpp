@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/road_scene.h"
+#include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
@@ -31,10 +32,9 @@
 namespace bv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::Ms;
 
 // Drives a vehicle along the road centre line at a steady speed, the way traffic moves.
 class RoadFollower : public Component {
@@ -140,35 +140,11 @@ World* TheWorld() {
       s.CreateRoot("Director").AddComponent<ChaseAndHud>();
     });
     e.LoadSceneNow("Road");
-    glGenFramebuffers(1, &w->fbo);
-    GLuint color = 0;
-    GLuint depth = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
-    glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    e.SetRenderHook([w] {
-      const auto t = Clock::now();
-      glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
-      w->gl->renderer().Render(*w->engine, 1280, 720);
-      glFinish();  // a software driver draws on its own threads: count until it is done
-      w->drawMs += Ms(Clock::now() - t);
-    });
+    w->fbo = bench::MakeFrameTarget();
+    bench::TimeDraws(e, *w->gl, w->fbo, w->drawMs);
     return w;
   }();
   return world;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty())
-    return 0.0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_RoadLevelFrame(benchmark::State& state) {

@@ -22,7 +22,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/vehicle_meshes.h"
-#include "bench/route/bench_gl.h"
+#include "bench/common/bench_gl.h"
+#include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
@@ -40,10 +41,9 @@
 namespace bv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::Ms;
 
 // Harbour to the mountains: sea, town, mountain road (BV_ROUTE_LEVEL picks another one for
 // screenshots).
@@ -185,25 +185,8 @@ World* TheWorld() {
                             ? static_cast<float>(std::atof(std::getenv("BV_ROUTE_AT")))
                             : 40.0F;
     e.RegisterScene("Route", [w, start](Scene& s) { BuildLevel(s, w->layout, start); });
-    glGenFramebuffers(1, &w->fbo);
-    GLuint color = 0;
-    GLuint depth = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
-    glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    e.SetRenderHook([w] {
-      const auto t = Clock::now();
-      glBindFramebuffer(GL_FRAMEBUFFER, w->fbo);
-      w->gl->renderer().Render(*w->engine, 1280, 720);
-      glFinish();  // a software driver draws on its own threads: count until it is done
-      w->drawMs += Ms(Clock::now() - t);
-    });
+    w->fbo = bench::MakeFrameTarget();
+    bench::TimeDraws(e, *w->gl, w->fbo, w->drawMs);
     return w;
   }();
   return world;
@@ -234,13 +217,6 @@ void StartLevel(World& w, bool night, int quality) {
     w.clock.Advance(1.0 / 60.0);
     e.RunFrame();
   }
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty())
-    return 0.0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_RouteLevelFrame(benchmark::State& state) {
