@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,12 @@
   }
 
 namespace bv {
+
+/// The per-frame hooks the engine keeps a list for, so that a frame only visits the
+/// components that override them.
+enum class FrameHook : std::uint8_t { Update = 0, LateUpdate = 1, FixedUpdate = 2 };
+inline constexpr std::size_t kFrameHookCount = 3;
+inline constexpr std::uint8_t kAllFrameHooks = 0b111;
 
 class Engine;
 class GameObject;
@@ -106,7 +113,11 @@ class Component {
   bool enableCalled_ = false;
   bool destroyed_ = false;
   bool pendingDestroy_ = false;
-  std::size_t updateSlot_ = SIZE_MAX;
+  // Which of the frame hooks this component's type overrides (all, unless its type was
+  // known when it was added), and its place in each of the engine's hook lists.
+  std::uint8_t frameHooks_ = kAllFrameHooks;
+  bool listed_ = false;
+  std::array<std::size_t, kFrameHookCount> hookSlots_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
   std::vector<SequenceRunner*> sequences_;
   std::vector<DelayedCall*> delayedCalls_;
 };

@@ -72,10 +72,10 @@ void Engine::RunFrame() {
   }
   RunPhysicsSteps();
   RunStarts();
-  RunUpdates(false);
+  RunHook(FrameHook::Update);
   RunSequences();
   RunDelayedCalls();
-  RunUpdates(true);
+  RunHook(FrameHook::LateUpdate);
   if (renderHook_) {
     renderHook_();
   }
@@ -102,13 +102,7 @@ void Engine::RunPhysicsSteps() {
     physicsAccumulator_ -= time_.fixedDelta;
     time_.fixedTime += time_.fixedDelta;
     ++steps;
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = updateList_[i];
-      if (c != nullptr && c->enableCalled_ && c->started_) {
-        detail::CallFrameHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-      }
-    }
+    RunHook(FrameHook::FixedUpdate);
     for (auto& hook : physicsHooks_) {
       hook(time_.fixedDelta);
     }
@@ -133,17 +127,25 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunUpdates(bool late) {
-  const std::size_t n = updateList_.size();
+void Engine::RunHook(FrameHook hook) {
+  // Components enabled during the pass wait for the next one, as they wait for Start.
+  const std::vector<Component*>& list = hookLists_[static_cast<std::size_t>(hook)];
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
+    Component* c = list[i];
     if (c == nullptr || !c->enableCalled_ || !c->started_) {
       continue;
     }
-    if (late) {
-      detail::CallFrameHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    } else {
-      detail::CallFrameHook(*c, "Update", [c] { c->Update(); });
+    switch (hook) {
+      case FrameHook::Update:
+        detail::CallFrameHook(*c, "Update", [c] { c->Update(); });
+        break;
+      case FrameHook::LateUpdate:
+        detail::CallFrameHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        break;
+      case FrameHook::FixedUpdate:
+        detail::CallFrameHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        break;
     }
   }
 }
@@ -171,14 +173,17 @@ void Engine::RunDelayedCalls() {
 }
 
 void Engine::Compact() {
-  std::size_t out = 0;
-  for (Component* c : updateList_) {
-    if (c != nullptr) {
-      c->updateSlot_ = out;
-      updateList_[out++] = c;
+  for (std::size_t h = 0; h < kFrameHookCount; ++h) {
+    std::vector<Component*>& list = hookLists_[h];
+    std::size_t out = 0;
+    for (Component* c : list) {
+      if (c != nullptr) {
+        c->hookSlots_[h] = out;
+        list[out++] = c;
+      }
     }
+    list.resize(out);
   }
-  updateList_.resize(out);
   std::erase_if(sequences_, [](const auto& r) { return r->finished(); });
   std::erase_if(delayedCalls_, [](const auto& d) { return d->cancelled; });
 }
@@ -236,11 +241,7 @@ void Engine::RegisterComponent(Component& component) {
 
 void Engine::UnregisterComponent(Component& component) {
   components_.erase(component.id());
-  if (component.updateSlot_ < updateList_.size() &&
-      updateList_[component.updateSlot_] == &component) {
-    updateList_[component.updateSlot_] = nullptr;
-  }
-  component.updateSlot_ = SIZE_MAX;
+  Unlist(component);
   KillSequencesOf(component);
   KillDelayedCallsOf(component);
 }
@@ -256,19 +257,38 @@ Component* Engine::ComponentById(std::uint64_t id) const {
 }
 
 void Engine::OnComponentEnabled(Component& component) {
-  component.updateSlot_ = updateList_.size();
-  updateList_.push_back(&component);
+  if (!component.listed_) {
+    component.listed_ = true;
+    ++liveComponents_;
+    for (std::size_t h = 0; h < kFrameHookCount; ++h) {
+      if ((component.frameHooks_ & (1U << h)) != 0) {
+        component.hookSlots_[h] = hookLists_[h].size();
+        hookLists_[h].push_back(&component);
+      }
+    }
+  }
   if (!component.started_) {
     startQueue_.push_back(component.id());
   }
 }
 
 void Engine::OnComponentDisabled(Component& component) {
-  if (component.updateSlot_ < updateList_.size() &&
-      updateList_[component.updateSlot_] == &component) {
-    updateList_[component.updateSlot_] = nullptr;
+  Unlist(component);
+}
+
+void Engine::Unlist(Component& component) {
+  if (!component.listed_) {
+    return;
   }
-  component.updateSlot_ = SIZE_MAX;
+  component.listed_ = false;
+  --liveComponents_;
+  for (std::size_t h = 0; h < kFrameHookCount; ++h) {
+    std::size_t& slot = component.hookSlots_[h];
+    if (slot < hookLists_[h].size() && hookLists_[h][slot] == &component) {
+      hookLists_[h][slot] = nullptr;
+    }
+    slot = SIZE_MAX;
+  }
 }
 
 SequenceRunner* Engine::AddSequence(Component& owner, std::string name, Task task) {
@@ -305,8 +325,7 @@ void Engine::KillDelayedCallsOf(Component& component) {
 }
 
 std::size_t Engine::LiveComponentCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(updateList_.begin(), updateList_.end(), [](Component* c) { return c; }));
+  return liveComponents_;
 }
 
 std::size_t Engine::RunningSequenceCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -198,7 +199,8 @@ class Engine {
   void BroadcastToActive(std::string_view hook, const std::function<void(Component&)>& call);
   void RunPhysicsSteps();
   void RunStarts();
-  void RunUpdates(bool late);
+  void RunHook(FrameHook hook);
+  void Unlist(Component& component);
   void RunSequences();
   void RunDelayedCalls();
   void FlushDestroyed();
@@ -228,9 +230,10 @@ class Engine {
 
   std::unordered_map<std::uint64_t, GameObject*> objects_;
   std::unordered_map<std::uint64_t, Component*> components_;
-  // Active-and-enabled components in the order they became so; null slots are compacted
-  // at the end of the frame.
-  std::vector<Component*> updateList_;
+  // Per frame hook, the active-and-enabled components that override it, in the order they
+  // became so; null slots are compacted at the end of the frame.
+  std::array<std::vector<Component*>, kFrameHookCount> hookLists_;
+  std::size_t liveComponents_ = 0;
   std::vector<std::uint64_t> startQueue_;
   std::vector<std::unique_ptr<SequenceRunner>> sequences_;
   std::vector<std::unique_ptr<DelayedCall>> delayedCalls_;

@@ -98,6 +98,7 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    SetFrameHooks(ref, FrameHooksOf<T>());
     Attach(std::move(owned));
     return ref;
   }
@@ -168,6 +169,31 @@ class GameObject {
   friend class Component;
 
   void Attach(std::unique_ptr<Component> component);
+  static void SetFrameHooks(Component& component, std::uint8_t hooks) {
+    component.frameHooks_ = hooks;
+  }
+  // A hook counts as overridden unless T plainly inherits Component's empty one; an
+  // override that T hides (private) cannot be named here and counts as overridden.
+  template <typename T>
+  static constexpr std::uint8_t FrameHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { &T::Update; }) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::Update);
+    } else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::Update);
+    }
+    if constexpr (!requires { &T::LateUpdate; }) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::LateUpdate);
+    } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::LateUpdate);
+    }
+    if constexpr (!requires { &T::FixedUpdate; }) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::FixedUpdate);
+    } else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+      hooks |= 1U << static_cast<unsigned>(FrameHook::FixedUpdate);
+    }
+    return hooks;
+  }
   void SetLive(Scene* scene);
   /// Sets the scene of the subtree; a live subtree's hooks may run, a not-live one waits.
   void SetScene(Scene* scene, bool live);

@@ -141,5 +141,65 @@ TEST_F(Lifecycle, ApplicationPauseAndFocusReachActiveComponentsOnly) {
   EXPECT_THAT(asleep.heard, IsEmpty());
 }
 
+namespace hooks {
+// Frame hooks reached by every way a type can come by an override.
+struct Counts {
+  int update = 0;
+  int late = 0;
+  int fixed = 0;
+};
+struct Public : Component {
+  BV_COMPONENT(Public)
+  Counts* counts = nullptr;
+  void Update() override { ++counts->update; }
+  void FixedUpdate() override { ++counts->fixed; }
+};
+struct Inherited : Public {
+  BV_COMPONENT(Inherited)
+};
+struct Hidden : Component {
+  BV_COMPONENT(Hidden)
+  Counts* counts = nullptr;
+
+ private:
+  void LateUpdate() override { ++counts->late; }
+};
+struct HiddenBase : Hidden {
+  BV_COMPONENT(HiddenBase)
+};
+struct Plain : Component {
+  BV_COMPONENT(Plain)
+};
+}  // namespace hooks
+
+TEST_F(Lifecycle, EveryOverriddenFrameHookRunsHoweverTheTypeGotIt) {
+  hooks::Counts pub;
+  hooks::Counts inherited;
+  hooks::Counts hidden;
+  hooks::Counts hiddenBase;
+  GameObject& object = engine.CreateObject("A");
+  object.AddComponent<hooks::Public>().counts = &pub;
+  object.AddComponent<hooks::Plain>();
+  object.AddComponent<hooks::Inherited>().counts = &inherited;
+  object.AddComponent<hooks::Hidden>().counts = &hidden;
+  object.AddComponent<hooks::HiddenBase>().counts = &hiddenBase;
+  Frames(3, 0.02);  // Start, then one physics step per frame
+  EXPECT_EQ(pub.update, 3);
+  EXPECT_EQ(pub.fixed, 2);
+  EXPECT_EQ(inherited.update, 3);
+  EXPECT_EQ(inherited.fixed, 2);
+  EXPECT_EQ(hidden.late, 3);
+  EXPECT_EQ(hiddenBase.late, 3);
+
+  // Switched off and on again, each keeps exactly one place in each of its lists.
+  object.SetActive(false);
+  object.SetActive(true);
+  Frames(1, 0.02);
+  EXPECT_EQ(pub.update, 4);
+  EXPECT_EQ(pub.fixed, 3);
+  EXPECT_EQ(hidden.late, 4);
+  EXPECT_EQ(engine.LiveComponentCount(), 5U);
+}
+
 }  // namespace
 }  // namespace bv::test
