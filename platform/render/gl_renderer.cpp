@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/engine.h"
@@ -20,11 +22,46 @@
 namespace bv {
 namespace {
 
-// One float vertex attribute of an interleaved buffer.
-void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
+// One vertex attribute of an interleaved buffer, read as floats.
+void Attribute(GLuint index, GLint components, GLenum type, bool normalized, GLsizei stride,
+               std::size_t offset) {
   glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride,
+  glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
                         reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
+  Attribute(index, components, GL_FLOAT, false, stride, offset);
+}
+
+// A mesh vertex as the GPU keeps it: two thirds of the size of `Vertex`, which matters on a
+// phone whose graphics memory is its main memory. The normal is three signed 10-bit parts,
+// the colour four half floats (vertex colours may exceed 1).
+struct GpuVertex {
+  glm::vec3 position;
+  std::uint32_t normal;
+  std::uint64_t color;
+  glm::vec2 uv;
+};
+static_assert(sizeof(GpuVertex) == 32);
+
+GpuVertex Packed(const Vertex& v) {
+  const glm::vec3 n = glm::clamp(v.normal, glm::vec3(-1.0F), glm::vec3(1.0F));
+  return {v.position, glm::packSnorm3x10_1x2(glm::vec4(n, 0.0F)), glm::packHalf4x16(v.color), v.uv};
+}
+
+// Uploads `indices` as 16-bit indices when the vertices allow it; returns the index type.
+GLenum UploadIndices(const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
+  if (vertexCount <= 0xFFFF) {
+    std::vector<std::uint16_t> shorts(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)), shorts.data(),
+                 GL_STATIC_DRAW);
+    return GL_UNSIGNED_SHORT;
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  return GL_UNSIGNED_INT;
 }
 
 constexpr float kShadowRange = 55.0F;
@@ -296,17 +333,18 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
-               mesh->vertices.data(), GL_STATIC_DRAW);
+  std::vector<GpuVertex> packed;
+  packed.reserve(mesh->vertices.size());
+  std::transform(mesh->vertices.begin(), mesh->vertices.end(), std::back_inserter(packed), Packed);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
+               packed.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  FloatAttribute(0, 3, stride, offsetof(Vertex, position));
-  FloatAttribute(1, 3, stride, offsetof(Vertex, normal));
-  FloatAttribute(2, 4, stride, offsetof(Vertex, color));
-  FloatAttribute(3, 2, stride, offsetof(Vertex, uv));
+  g.indexType = UploadIndices(mesh->indices, mesh->vertices.size());
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  FloatAttribute(0, 3, stride, offsetof(GpuVertex, position));
+  Attribute(1, 4, GL_INT_2_10_10_10_REV, true, stride, offsetof(GpuVertex, normal));
+  Attribute(2, 4, GL_HALF_FLOAT, false, stride, offsetof(GpuVertex, color));
+  FloatAttribute(3, 2, stride, offsetof(GpuVertex, uv));
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(mesh->indices.size());
   g.source = mesh;
@@ -635,7 +673,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       }
       SetMat4(shadow_.Uniform("uModel"), caster.model);
       glBindVertexArray(caster.gpu->vao);
-      glDrawElements(GL_TRIANGLES, caster.gpu->count, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, caster.gpu->count, caster.gpu->indexType, nullptr);
       ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -739,7 +777,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       lastMaterial = &mat;
     }
     glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, item.gpu->count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, item.gpu->count, item.gpu->indexType, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
     stats_.triangles += item.gpu->count / 3;

@@ -54,6 +54,7 @@ class GlRenderer final : public Renderer {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei count = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     std::uint64_t lastUsed = 0;
   };
   struct DrawItem {
