@@ -186,6 +186,37 @@ BENCHMARK(BM_StartToFirstPresent)
     ->Iterations(15)
     ->Repetitions(1);
 
+// The same from a program that only opens a window like the game's, clears it and swaps
+// (bench/startup/bare_window): what SDL, the X server and the GL driver cost before any
+// game could draw. Counters as above, for the stages it has.
+void BM_BareWindowToFirstPresent(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  std::map<std::string, std::vector<double>> all;
+  for (auto _ : state) {
+    std::map<std::string, double> stages;
+    if (!SpawnWindowAndWaitForFirstPresent(BRIMVALE_BARE_WINDOW, "", stages)) {
+      state.SkipWithError("the bare window showed no frame");
+      break;
+    }
+    state.SetIterationTime(stages["first-present"]);
+    for (const auto& [stage, at] : stages) {
+      all[stage].push_back(at * 1000.0);
+    }
+  }
+  for (const char* stage : {"video", "window", "context", "first-present"}) {
+    state.counters[std::string(stage) + "Ms"] = Median(all[stage]);
+  }
+}
+BENCHMARK(BM_BareWindowToFirstPresent)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Repetitions(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();
