@@ -1,0 +1,27 @@
+#pragma once
+
+namespace bv {
+
+class GameObject;
+
+// Builders of the truck cosmetics. Each fills an anchor object that the truck's builder
+// placed and named ("Flag", "MyEagle", "VehicleDriver"): the anchor's position and rotation
+// are the truck's business, the builder adds only children and components, and leaves the
+// anchor's own active flag alone (the truck's `Player` shows or destroys it). Units are
+// metres; +z is the truck's forward, +y up.
+
+/// A pole standing on the anchor with a cloth on the shared flag material that waves in
+/// the wind and in the truck's own draught. The cloth hangs towards -z (behind the pole).
+/// `poleHeight` is the pole's length above the anchor, metres.
+void BuildTruckFlag(GameObject& anchor, float poleHeight = 1.3F);
+
+/// The eagle companion, about 1.6 m wingspan, facing +z, with an `Animator` (bool
+/// parameters "Idle1", "Idle", "Idle2", "Run") and the `EagleControllerHandler` that cycles
+/// them. The anchor is where it flies; its flight sways around that point.
+void BuildEagle(GameObject& anchor);
+
+/// The seated driver figure, facing +z; the anchor is the seat's top, at the figure's hips.
+/// Sized for a truck cab (about 0.9 m from seat to top of the cap).
+void BuildDriverFigure(GameObject& anchor);
+
+}  // namespace bv
