@@ -50,7 +50,9 @@ constexpr std::array<SteeringWheelSkinInfo, kSteeringWheelSkinCount> kSkins{{
 
 }  // namespace
 
-std::span<const CountryFlagInfo> CountryFlags() { return kFlags; }
+std::span<const CountryFlagInfo> CountryFlags() {
+  return kFlags;
+}
 
 const std::array<SteeringWheelSkinInfo, kSteeringWheelSkinCount>& SteeringWheelSkins() {
   return kSkins;

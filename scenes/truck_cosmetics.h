@@ -2,7 +2,13 @@
 
 namespace bv {
 
+class Engine;
 class GameObject;
+
+/// Registers the cosmetics' pictures with the engine's texture library (installing one when
+/// there is none), each drawn on its first lookup: the flag cloth atlas, each flag's list
+/// picture and the six steering-wheel skins, by the names of core/cosmetics_catalogue.h.
+void RegisterCosmeticTextures(Engine& engine);
 
 // Builders of the truck cosmetics. Each fills an anchor object that the truck's builder
 // placed and named ("Flag", "MyEagle", "VehicleDriver"): the anchor's position and rotation

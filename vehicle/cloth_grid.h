@@ -25,15 +25,14 @@ class ClothGrid {
 
   /// Advances by `seconds` (split into fixed sub-steps of at most 1/60 s; a long gap is
   /// capped at 0.1 s) with `wind` the air's velocity relative to the cloth (m/s, cloth
-  /// frame) and gravity along -y.
-  void Step(float seconds, const glm::vec3& wind);
+  /// frame) and `gravity` (m/s², cloth frame; a tilted truck tilts it).
+  void Step(float seconds, const glm::vec3& wind,
+            const glm::vec3& gravity = glm::vec3(0.0F, -9.81F, 0.0F));
 
   /// Back to hanging flat at rest.
   void Reset();
 
-  const glm::vec3& Position(int column, int row) const {
-    return positions_[Index(column, row)];
-  }
+  const glm::vec3& Position(int column, int row) const { return positions_[Index(column, row)]; }
   const std::vector<glm::vec3>& positions() const { return positions_; }
   /// Surface normal at a particle (unit; towards +x at rest).
   glm::vec3 Normal(int column, int row) const;
@@ -48,7 +47,7 @@ class ClothGrid {
            static_cast<std::size_t>(column);
   }
   glm::vec3 RestPosition(int column, int row) const;
-  void SubStep(float dt, const glm::vec3& wind);
+  void SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravity);
   void Satisfy();
 
   int columns_;
@@ -58,6 +57,7 @@ class ClothGrid {
   float dx_;
   float dy_;
   float time_ = 0.0F;
+  float pending_ = 0.0F;
   std::size_t substeps_ = 0;
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> previous_;

@@ -33,6 +33,7 @@ class FlagCloth final : public Component {
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
 
   void Awake() override;
+  void OnEnable() override;
   void LateUpdate() override;
 
   /// A mesh for a grid: front and back faces, texture coordinates u along the cloth from the

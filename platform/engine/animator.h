@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/object_ref.h"
 
 namespace bv {
 
@@ -78,7 +79,7 @@ class Animator final : public Component {
 
  private:
   struct Bound {
-    GameObject* object = nullptr;
+    ObjectRef object;
     glm::vec3 fromPosition{0.0F};
     glm::quat fromRotation{1.0F, 0.0F, 0.0F, 0.0F};
   };
