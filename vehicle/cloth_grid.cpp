@@ -12,6 +12,9 @@ namespace {
 constexpr float kSubStep = 1.0F / 60.0F;
 constexpr float kLongestGap = 0.1F;
 constexpr int kPasses = 3;
+// Cloth gives easily to shear: that is what lets a flag droop from its pole in still air.
+// Stiff diagonals would hold it out flat like a board.
+constexpr float kShear = 0.08F;
 // Share of velocity lost per sub-step: enough to settle a snap in about a second.
 constexpr float kDamping = 0.02F;
 // How strongly the air pushes the cloth along its normal, and drags it along its surface.
@@ -121,7 +124,7 @@ void ClothGrid::SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravit
 
 void ClothGrid::Satisfy() {
   const float diagonal = std::sqrt(dx_ * dx_ + dy_ * dy_);
-  auto join = [this](std::size_t a, std::size_t b, float rest) {
+  auto join = [this](std::size_t a, std::size_t b, float rest, float stiffness) {
     glm::vec3& pa = positions_[a];
     glm::vec3& pb = positions_[b];
     const glm::vec3 d = pb - pa;
@@ -129,7 +132,7 @@ void ClothGrid::Satisfy() {
     if (length < 1e-6F) {
       return;
     }
-    const glm::vec3 fix = d * ((length - rest) / length);
+    const glm::vec3 fix = d * (stiffness * (length - rest) / length);
     // Column 0 is held to the pole and takes no share of the correction.
     const bool aPinned = a % static_cast<std::size_t>(columns_) == 0;
     const bool bPinned = b % static_cast<std::size_t>(columns_) == 0;
@@ -146,14 +149,14 @@ void ClothGrid::Satisfy() {
     for (int c = 0; c < columns_; ++c) {
       const std::size_t i = Index(c, r);
       if (c + 1 < columns_) {
-        join(i, Index(c + 1, r), dx_);
+        join(i, Index(c + 1, r), dx_, 1.0F);
       }
       if (r + 1 < rows_) {
-        join(i, Index(c, r + 1), dy_);
+        join(i, Index(c, r + 1), dy_, 1.0F);
       }
       if (c + 1 < columns_ && r + 1 < rows_) {
-        join(i, Index(c + 1, r + 1), diagonal);
-        join(Index(c + 1, r), Index(c, r + 1), diagonal);
+        join(i, Index(c + 1, r + 1), diagonal, kShear);
+        join(Index(c + 1, r), Index(c, r + 1), diagonal, kShear);
       }
     }
   }

@@ -43,10 +43,12 @@ AnimationKey Animator::Sample(const AnimationTrack& track, float time, float len
   if (track.keys.empty()) {
     return {};
   }
-  const float span = std::max(length, kShortestClip);
-  float t = std::fmod(time, span);
+  if (!(length >= kShortestClip)) {
+    return track.keys.front();
+  }
+  float t = std::fmod(time, length);
   if (!(t >= 0.0F)) {  // negative or NaN
-    t = t < 0.0F ? t + span : 0.0F;
+    t = t < 0.0F ? t + length : 0.0F;
   }
   const std::vector<AnimationKey>& keys = track.keys;
   if (t <= keys.front().time) {
@@ -85,19 +87,25 @@ void Animator::Enter(int state) {
   }
   const AnimatorState& s = states[static_cast<std::size_t>(state)];
   for (const AnimationTrack& track : s.clip.tracks) {
-    GameObject* target = track.target.empty() ? &gameObject() : gameObject().FindPath(track.target);
-    if (target == nullptr) {
-      LogWarning("animator", "'" + gameObject().Path() + "' clip '" + s.clip.name +
-                                 "' has no object '" + track.target + "'; that track is skipped");
-    }
-    Bound b;
-    b.object = target;
-    if (target != nullptr) {
-      b.fromPosition = target->local().position;
-      b.fromRotation = target->local().rotation;
-    }
-    bound_.push_back(b);
+    bound_.push_back(Bind(s.clip, track));
   }
+}
+
+Animator::Bound Animator::Bind(const AnimationClip& clip, const AnimationTrack& track) {
+  GameObject* target = track.target.empty() ? &gameObject() : gameObject().FindPath(track.target);
+  if (target == nullptr) {
+    LogWarning("animator", "'" + gameObject().Path() + "' clip '" + clip.name +
+                               "' has no object '" + track.target + "'; that track is skipped");
+  }
+  Bound b;
+  b.bound = true;
+  b.path = track.target;
+  b.object = target;
+  if (target != nullptr) {
+    b.fromPosition = target->local().position;
+    b.fromRotation = target->local().rotation;
+  }
+  return b;
 }
 
 void Animator::OnEnable() {
@@ -113,8 +121,9 @@ void Animator::Update() {
   const auto delta = static_cast<float>(unscaledTime ? t.realDelta : t.gameDelta);
   const int wanted = ChooseState();
   if (wanted != current_) {
+    // The first state ever chosen has no earlier pose to blend from.
+    fadeLeft_ = current_ < 0 ? 0.0F : crossFadeSeconds;
     Enter(wanted);
-    fadeLeft_ = crossFadeSeconds;
   }
   Apply(delta);
 }
@@ -127,7 +136,12 @@ void Animator::Apply(float delta) {
   fadeLeft_ = std::max(fadeLeft_ - std::max(delta, 0.0F), 0.0F);
   const AnimatorState& s = states[static_cast<std::size_t>(current_)];
   const float blend = crossFadeSeconds > 0.0F ? 1.0F - fadeLeft_ / crossFadeSeconds : 1.0F;
-  for (std::size_t i = 0; i < s.clip.tracks.size() && i < bound_.size(); ++i) {
+  // Tracks edited while the state plays are bound afresh, never applied to another's target.
+  bound_.resize(s.clip.tracks.size());
+  for (std::size_t i = 0; i < s.clip.tracks.size(); ++i) {
+    if (!bound_[i].bound || bound_[i].path != s.clip.tracks[i].target) {
+      bound_[i] = Bind(s.clip, s.clip.tracks[i]);
+    }
     Bound& b = bound_[i];
     GameObject* target = b.object.get();
     if (target == nullptr || s.clip.tracks[i].keys.empty()) {

@@ -31,7 +31,7 @@ struct AnimationTrack {
   std::vector<AnimationKey> keys;
 };
 
-/// A looping clip of `length` seconds (at least one frame long).
+/// A looping clip of `length` seconds; one shorter than a frame holds its first pose.
 struct AnimationClip {
   std::string name;
   float length = 1.0F;
@@ -79,12 +79,15 @@ class Animator final : public Component {
 
  private:
   struct Bound {
+    bool bound = false;
+    std::string path;
     ObjectRef object;
     glm::vec3 fromPosition{0.0F};
     glm::quat fromRotation{1.0F, 0.0F, 0.0F, 0.0F};
   };
   int ChooseState() const;
   void Enter(int state);
+  Bound Bind(const AnimationClip& clip, const AnimationTrack& track);
   void Apply(float delta);
 
   std::map<std::string, bool, std::less<>> parameters_;
