@@ -29,7 +29,7 @@ class EagleManager final : public Component {
   ObjectRef EagleBtn;
   /// The object whose AudioSource plays the two clips.
   ObjectRef EagleSfx;
-  std::string UnlockedSfx = "Success";
+  std::string UnlockedSfx = "EagleCry";
   std::string ErrorSfx = "Error";
   /// The offer's line with the ads still to watch.
   ObjectRef EagleRemainingAdsText;

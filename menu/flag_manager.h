@@ -53,7 +53,7 @@ class FlagManager final : public Component {
   ObjectRef FlagAdPopUpTitleFlag;
   /// The object whose AudioSource plays the two clips.
   ObjectRef FlagSfx;
-  std::string UnlockedSfx = "Success";
+  std::string UnlockedSfx = "Unlocked";
   std::string ErrorSfx = "Error";
   ObjectRef RewardedOrNotInfoPanel;
   ObjectRef RewardedOrNotInfoPanelText;

@@ -33,7 +33,7 @@ class SteeringWheelManager final : public Component {
   ObjectRef SteeringWheelAdPopUpTitleIcon;
   /// The object whose AudioSource plays the two clips.
   ObjectRef SteeringWheelSfx;
-  std::string UnlockedSfx = "Success";
+  std::string UnlockedSfx = "Unlocked";
   std::string ErrorSfx = "Error";
   ObjectRef RewardedOrNotInfoPanel;
   ObjectRef RewardedOrNotInfoPanelText;

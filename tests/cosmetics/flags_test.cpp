@@ -68,7 +68,7 @@ TEST_F(MenuTest, AFlagUnlockedByAdFliesAtOnceAndTappingItTakesItDownAndUp) {
   EXPECT_TRUE(game.Shown(kResult));
   EXPECT_EQ(game.Text(kResultText), kFlagUnlocked);
   const json sound = game.Object("FlagManager");
-  EXPECT_EQ(sound["clip"], "Success");
+  EXPECT_EQ(sound["clip"], "Unlocked");
   EXPECT_TRUE(sound["playing"]);
   EXPECT_FALSE(game.Shown("**/CountryBtn/FlagIcon"));
   EXPECT_TRUE(game.Shown("**/CountryBtn/CountryFlagIcon"));

@@ -43,7 +43,7 @@ TEST_F(MenuTest, SkinsAreChosenByTapALockedOneOpensItsUnlockAndTheChosenOneDoesN
   EXPECT_TRUE(game.Shown("**/SteeringWheelPopup"));
   EXPECT_FALSE(game.Shown("**/SteeringWheelAdPopup"));
   EXPECT_EQ(game.Text(kResultText), kWheelUnlocked);
-  EXPECT_EQ(game.Object("SteeringWheelManager")["clip"], "Success");
+  EXPECT_EQ(game.Object("SteeringWheelManager")["clip"], "Unlocked");
   game.Advance(3.9);
   EXPECT_TRUE(game.Shown(kResult));
   game.Advance(0.2);
@@ -67,7 +67,7 @@ TEST_F(MenuTest, EagleCountsTwoAdsThenFliesForGoodAndGreetsEveryMenuStart) {
   ASSERT_TRUE(game.Click("**/EagleBtn"));
   EXPECT_TRUE(game.Shown("**/EaglePopUp"));
   EXPECT_EQ(DisplayTrucksShowing(game, "MyEagle"), trucks);
-  EXPECT_EQ(game.Object("EagleManager")["clip"], "Success");
+  EXPECT_EQ(game.Object("EagleManager")["clip"], "EagleCry");
   EXPECT_TRUE(game.Object("EagleManager")["playing"]);
   ASSERT_TRUE(game.Click("**/EaglePopUp/Card/CloseBtn"));
   EXPECT_EQ(DisplayTrucksShowing(game, "MyEagle"), 0);
@@ -92,7 +92,7 @@ TEST_F(MenuTest, EagleCountsTwoAdsThenFliesForGoodAndGreetsEveryMenuStart) {
   EXPECT_FALSE(game.Shown("**/EagleBtn"));
   EXPECT_FALSE(game.Shown("**/EaglePopUp"));
   EXPECT_EQ(DisplayTrucksShowing(game, "MyEagle"), trucks);
-  EXPECT_EQ(game.Object("EagleManager")["clip"], "Success");
+  EXPECT_EQ(game.Object("EagleManager")["clip"], "EagleCry");
   game.Advance(3.1);
   EXPECT_FALSE(game.Shown("**/EagleAdRewardedOrNotPanel"));
   EXPECT_EQ(DisplayTrucksShowing(game, "MyEagle"), trucks) << "the unlocked eagle stays";
