@@ -108,8 +108,8 @@ void LockedLegend(GameObject& card, float y, const std::string& text) {
   auto& rect = legend.AddComponent<RectTransform>();
   rect.Place({0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, y});
   rect.sizeDelta = {760, 48};
-  Decor(legend, "Lock", {-330, 0}, {40, 40}, palette::kTextMuted, icons::kIconLock);
-  Decor(legend, "Ad", {-282, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
+  Decor(legend, "Lock", {-292, 0}, {40, 40}, palette::kTextMuted, icons::kIconLock);
+  Decor(legend, "Ad", {-248, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
   Label(legend, "Text", text, {40, 0}, {600, 44}, type::kCaption, palette::kTextMuted);
 }
 
@@ -161,11 +161,12 @@ void BuildFlags(Engine& engine, Scene& scene, GameObject& canvas, GameObject& ma
   WireClick(button, flags, "FlagPopUpOnOff", OpArg{true});
 
   const std::span<const CountryFlagInfo> list = CountryFlags();
-  Popup popup = MakePopup(canvas, "FlagPopUp", "COUNTRY FLAGS", {0, -10}, {1120, 600});
+  Popup popup = MakePopup(canvas, "FlagPopUp", "COUNTRY FLAGS", {0, -10}, {1120, 520});
   Label(*popup.card, "Hint",
         "<size=24>TAP A FLAG TO FLY IT ON YOUR TRUCK, TAP IT AGAIN TO TAKE IT DOWN</size>",
-        {0, 188}, {1000, 40}, type::kCaption, palette::kTextMuted);
-  GameObject& grid = MakeList(*popup.card, {0, -50}, {1060, 400}, {108, 72}, {22, 72}, 8);
+        {0, 150}, {1000, 40}, type::kCaption, palette::kTextMuted);
+  GameObject& grid = MakeList(*popup.card, {0, -30}, {1060, 240}, {108, 72}, {22, 72}, 8);
+  LockedLegend(*popup.card, -210, "WATCH ONE VIDEO AD TO UNLOCK A FLAG");
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     const CountryFlagInfo& info = list[static_cast<std::size_t>(i)];
     GameObject& entry = MakeEntry(grid, "Flag" + std::to_string(i), std::string(info.name),
