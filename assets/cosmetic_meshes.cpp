@@ -14,6 +14,7 @@ const glm::vec4 kEagleBrown{0.33F, 0.2F, 0.1F, 1.0F};
 const glm::vec4 kEagleDark{0.2F, 0.12F, 0.06F, 1.0F};
 const glm::vec4 kEagleWhite{0.96F, 0.95F, 0.9F, 1.0F};
 const glm::vec4 kBeak{1.0F, 0.78F, 0.1F, 1.0F};
+const glm::vec4 kTalons{0.42F, 0.33F, 0.12F, 1.0F};
 const glm::vec4 kSkin{0.85F, 0.62F, 0.46F, 1.0F};
 const glm::vec4 kShirt{0.75F, 0.16F, 0.12F, 1.0F};  // a red work shirt reads through glass
 const glm::vec4 kJeans{0.16F, 0.24F, 0.42F, 1.0F};

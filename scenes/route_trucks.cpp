@@ -172,7 +172,7 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
       Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof, half - 0.25F});
   BuildTruckFlag(flag);
   flag.SetActive(false);
-  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 1.6F, cabMid - 0.8F});
+  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 3.0F, cabMid - 0.8F});
   BuildEagle(eagle);
   eagle.SetActive(false);
   // In the cab behind its side window, the elbow on the sill.

@@ -26,12 +26,15 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853F;
 // The cloth: 3:2 like the pictures, big enough to read from the follow camera.
-constexpr float kClothWidth = 1.05F;
-constexpr float kClothHeight = 0.7F;
+constexpr float kClothWidth = 1.35F;
+constexpr float kClothHeight = 0.9F;
 constexpr int kClothColumns = 10;
 constexpr int kClothRows = 7;
 // Keys per clip: enough for a smooth flap, few enough to sample cheaply.
 constexpr int kKeys = 16;
+// The eagle's parts are modelled at a real eagle's size; the companion flies larger than life
+// so it reads from the follow camera, some 15 m behind.
+constexpr float kEagleScale = 1.8F;
 
 MaterialPtr VertexColours() {
   static const MaterialPtr material = MakeMaterial("Vertex", glm::vec4(1.0F));
@@ -219,6 +222,7 @@ void BuildTruckFlag(GameObject& anchor, float poleHeight) {
 
 void BuildEagle(GameObject& anchor) {
   GameObject& body = Part(anchor, "Body", {});
+  body.local().scale = glm::vec3(kEagleScale);
   Draw(body, assets::EagleBodyMesh(), false);
   for (const float side : {1.0F, -1.0F}) {
     GameObject& wing = Part(body, side > 0.0F ? "WingRight" : "WingLeft",

@@ -19,11 +19,12 @@ void RegisterCosmeticTextures(Engine& engine);
 /// A pole standing on the anchor with a cloth on the shared flag material that waves in
 /// the wind and in the truck's own draught. The cloth hangs towards -z (behind the pole).
 /// `poleHeight` is the pole's length above the anchor, metres.
-void BuildTruckFlag(GameObject& anchor, float poleHeight = 1.3F);
+void BuildTruckFlag(GameObject& anchor, float poleHeight = 2.2F);
 
-/// The eagle companion, about 1.6 m wingspan, facing +z, with an `Animator` (bool
-/// parameters "Idle1", "Idle", "Idle2", "Run") and the `EagleControllerHandler` that cycles
-/// them. The anchor is where it flies; its flight sways around that point.
+/// The eagle companion, about 3 m wingspan (larger than life, to read from the follow camera),
+/// facing +z, with an `Animator` (bool parameters "Idle1", "Idle", "Idle2", "Run") and the
+/// `EagleControllerHandler` that cycles them. The anchor is where it flies; its flight sways around
+/// that point.
 void BuildEagle(GameObject& anchor);
 
 /// The seated driver figure, facing +z; the anchor is the seat's top, at the figure's hips.

@@ -100,7 +100,7 @@ void FlagCloth::LateUpdate() {
   if (hasLast_ && dt > 0.0F) {
     const glm::vec3 moved = here - lastPosition_;
     if (glm::length(moved) < kTeleport) {
-      draught = -moved / dt;
+      draught = -moved / dt * draughtShare;
       const float speed = glm::length(draught);
       if (speed > kFastestDraught) {
         draught *= kFastestDraught / speed;
@@ -113,7 +113,7 @@ void FlagCloth::LateUpdate() {
     return;
   }
   const glm::quat toLocal = glm::inverse(gameObject().WorldRotation());
-  grid_.Step(dt, toLocal * (wind + draught), toLocal * glm::vec3(0.0F, -9.81F, 0.0F));
+  grid_.Step(dt, toLocal * (wind + draught) + breeze, toLocal * glm::vec3(0.0F, -9.81F, 0.0F));
   if (mesh_) {
     WriteMesh(grid_, *mesh_);
   }

@@ -142,6 +142,7 @@ class FlagClothTest : public ::testing::Test {
     flag->AddComponent<MeshRenderer>();
     cloth = &flag->AddComponent<FlagCloth>(10, 7, kWidth, kHeight);
     cloth->wind = glm::vec3(0.0F);
+    cloth->breeze = glm::vec3(0.0F);
   }
   void Frame(const glm::vec3& move = glm::vec3(0.0F)) {
     flag->local().position += move;
