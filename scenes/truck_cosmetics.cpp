@@ -28,8 +28,10 @@ constexpr float kTwoPi = 6.2831853F;
 // The cloth: 3:2 like the pictures, big enough to read from the follow camera.
 constexpr float kClothWidth = 1.35F;
 constexpr float kClothHeight = 0.9F;
-constexpr int kClothColumns = 10;
-constexpr int kClothRows = 7;
+// A coarse grid: at the follow camera's distance a flag spans some 60 pixels, and every
+// particle costs its springs on each step (bench/cosmetics).
+constexpr int kClothColumns = 9;
+constexpr int kClothRows = 6;
 // Keys per clip: enough for a smooth flap, few enough to sample cheaply.
 constexpr int kKeys = 16;
 // The eagle's parts are modelled at a real eagle's size; the companion flies larger than life

@@ -9,9 +9,10 @@ namespace bv {
 
 namespace {
 
-constexpr float kSubStep = 1.0F / 60.0F;
+// A flag's motion reads smoothly at 30 steps a second, and half the steps are half the cost.
+constexpr float kSubStep = 1.0F / 30.0F;
 constexpr float kLongestGap = 0.1F;
-constexpr int kPasses = 3;
+constexpr int kPasses = 2;
 // Cloth gives easily to shear: that is what lets a flag droop from its pole in still air.
 // Stiff diagonals would hold it out flat like a board.
 constexpr float kShear = 0.08F;
@@ -20,6 +21,8 @@ constexpr float kDamping = 0.02F;
 // How strongly the air pushes the cloth along its normal, and drags it along its surface.
 constexpr float kPressure = 1.6F;
 constexpr float kDrag = 0.35F;
+// Drag grows with the square of the air's speed: what holds a flag out level at speed.
+constexpr float kSpeedDrag = 0.03F;
 // The flutter: a ripple running from the pole to the free edge, stronger in a stronger wind.
 constexpr float kRippleSpeed = 11.0F;       // radians per second
 constexpr float kRippleWavelength = 0.55F;  // metres along the cloth
@@ -38,6 +41,28 @@ ClothGrid::ClothGrid(int columns, int rows, float width, float height)
       height_(std::max(height, 0.01F)),
       dx_(width_ / static_cast<float>(columns_ - 1)),
       dy_(height_ / static_cast<float>(rows_ - 1)) {
+  // The springs, listed once: structural along rows and columns, soft shear on both
+  // diagonals. Column 0 is held to the pole and takes no share of a correction.
+  const float diagonal = std::sqrt(dx_ * dx_ + dy_ * dy_);
+  auto link = [this](int ca, int ra, int cb, int rb, float rest, float stiffness) {
+    const float shareA = ca == 0 ? 0.0F : (cb == 0 ? 1.0F : 0.5F);
+    const float shareB = cb == 0 ? 0.0F : (ca == 0 ? 1.0F : 0.5F);
+    links_.push_back({Index(ca, ra), Index(cb, rb), rest, stiffness, shareA, shareB});
+  };
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < columns_; ++c) {
+      if (c + 1 < columns_) {
+        link(c, r, c + 1, r, dx_, 1.0F);
+      }
+      if (r + 1 < rows_) {
+        link(c, r, c, r + 1, dy_, 1.0F);
+      }
+      if (c + 1 < columns_ && r + 1 < rows_) {
+        link(c, r, c + 1, r + 1, diagonal, kShear);
+        link(c + 1, r, c, r + 1, diagonal, kShear);
+      }
+    }
+  }
   Reset();
 }
 
@@ -78,21 +103,24 @@ float ClothGrid::MaxDisplacement() const {
   return most;
 }
 
-void ClothGrid::Step(float seconds, const glm::vec3& wind, const glm::vec3& gravity) {
+int ClothGrid::Step(float seconds, const glm::vec3& wind, const glm::vec3& gravity) {
   if (!(seconds > 0.0F) || !Finite(wind) || !Finite(gravity)) {
-    return;
+    return 0;
   }
+  int taken = 0;
   pending_ = std::min(pending_ + std::min(seconds, kLongestGap), kLongestGap);
   while (pending_ >= kSubStep) {
     pending_ -= kSubStep;
     SubStep(kSubStep, wind, gravity);
+    ++taken;
   }
   for (const glm::vec3& p : positions_) {
     if (!Finite(p)) {
       Reset();
-      return;
+      return taken;
     }
   }
+  return taken;
 }
 
 void ClothGrid::SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravity) {
@@ -106,7 +134,8 @@ void ClothGrid::SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravit
       const glm::vec3 velocity = (p - previous_[i]) / dt;
       const glm::vec3 n = Normal(c, r);
       const glm::vec3 air = wind - velocity;
-      glm::vec3 accel = gravity + kPressure * glm::dot(air, n) * n + kDrag * air;
+      glm::vec3 accel = gravity + kPressure * glm::dot(air, n) * n +
+                        (kDrag + kSpeedDrag * glm::length(air)) * air;
       // The free part flutters more than the part near the pole.
       const float fromPole = static_cast<float>(c) * dx_;
       const float phase = time_ * kRippleSpeed - fromPole / kRippleWavelength * 6.2831853F +
@@ -123,42 +152,19 @@ void ClothGrid::SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravit
 }
 
 void ClothGrid::Satisfy() {
-  const float diagonal = std::sqrt(dx_ * dx_ + dy_ * dy_);
-  auto join = [this](std::size_t a, std::size_t b, float rest, float stiffness) {
-    glm::vec3& pa = positions_[a];
-    glm::vec3& pb = positions_[b];
+  for (const Link& link : links_) {
+    glm::vec3& pa = positions_[link.a];
+    glm::vec3& pb = positions_[link.b];
     const glm::vec3 d = pb - pa;
-    const float length = glm::length(d);
-    if (length < 1e-6F) {
-      return;
-    }
-    const glm::vec3 fix = d * (stiffness * (length - rest) / length);
-    // Column 0 is held to the pole and takes no share of the correction.
-    const bool aPinned = a % static_cast<std::size_t>(columns_) == 0;
-    const bool bPinned = b % static_cast<std::size_t>(columns_) == 0;
-    if (aPinned) {
-      pb -= fix;
-    } else if (bPinned) {
-      pa += fix;
-    } else {
-      pa += fix * 0.5F;
-      pb -= fix * 0.5F;
-    }
-  };
-  for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < columns_; ++c) {
-      const std::size_t i = Index(c, r);
-      if (c + 1 < columns_) {
-        join(i, Index(c + 1, r), dx_, 1.0F);
-      }
-      if (r + 1 < rows_) {
-        join(i, Index(c, r + 1), dy_, 1.0F);
-      }
-      if (c + 1 < columns_ && r + 1 < rows_) {
-        join(i, Index(c + 1, r + 1), diagonal, kShear);
-        join(Index(c + 1, r), Index(c, r + 1), diagonal, kShear);
-      }
-    }
+    // Near its rest length a spring's correction (length - rest) / length is, to first
+    // order, 1 - 2 rest² / (length² + rest²): no square root, and it is what keeps the cloth
+    // cheap on a phone. Far stretches are under-corrected and settle over the next passes and
+    // steps; the reach bound below holds whatever happens.
+    const float rest2 = link.rest * link.rest;
+    const float share = 1.0F - 2.0F * rest2 / (glm::dot(d, d) + rest2);
+    const glm::vec3 fix = d * (link.stiffness * share);
+    pa += fix * link.shareA;
+    pb -= fix * link.shareB;
   }
   // No particle strays farther from its row's pinned point than the cloth is long: a hard
   // bound whatever the springs did.

@@ -23,11 +23,12 @@ class ClothGrid {
   float width() const { return width_; }
   float height() const { return height_; }
 
-  /// Advances by `seconds` (split into fixed sub-steps of at most 1/60 s; a long gap is
-  /// capped at 0.1 s) with `wind` the air's velocity relative to the cloth (m/s, cloth
-  /// frame) and `gravity` (m/s², cloth frame; a tilted truck tilts it).
-  void Step(float seconds, const glm::vec3& wind,
-            const glm::vec3& gravity = glm::vec3(0.0F, -9.81F, 0.0F));
+  /// Advances by `seconds` in fixed sub-steps of 1/30 s (the remainder waits for the next
+  /// call; a long gap is capped at 0.1 s) with `wind` the air's velocity relative to the cloth
+  /// (m/s, cloth frame) and `gravity` (m/s², cloth frame; a tilted truck tilts it). Returns the
+  /// sub-steps taken (0: nothing moved).
+  int Step(float seconds, const glm::vec3& wind,
+           const glm::vec3& gravity = glm::vec3(0.0F, -9.81F, 0.0F));
 
   /// Back to hanging flat at rest.
   void Reset();
@@ -50,6 +51,16 @@ class ClothGrid {
   void SubStep(float dt, const glm::vec3& wind, const glm::vec3& gravity);
   void Satisfy();
 
+  struct Link {
+    std::size_t a;
+    std::size_t b;
+    float rest;
+    float stiffness;
+    // Shares of a correction each end takes (0 for the end held to the pole).
+    float shareA;
+    float shareB;
+  };
+
   int columns_;
   int rows_;
   float width_;
@@ -61,6 +72,7 @@ class ClothGrid {
   std::size_t substeps_ = 0;
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> previous_;
+  std::vector<Link> links_;
 };
 
 }  // namespace bv

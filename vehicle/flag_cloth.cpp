@@ -113,8 +113,9 @@ void FlagCloth::LateUpdate() {
     return;
   }
   const glm::quat toLocal = glm::inverse(gameObject().WorldRotation());
-  grid_.Step(dt, toLocal * (wind + draught) + breeze, toLocal * glm::vec3(0.0F, -9.81F, 0.0F));
-  if (mesh_) {
+  const int steps =
+      grid_.Step(dt, toLocal * (wind + draught) + breeze, toLocal * glm::vec3(0.0F, -9.81F, 0.0F));
+  if (mesh_ && steps > 0) {
     WriteMesh(grid_, *mesh_);
   }
 }

@@ -18,11 +18,13 @@ namespace {
 
 // One flag's work of a frame at 60 fps in a truck's draught: the cloth and its mesh.
 void BM_ClothFrame(benchmark::State& state) {
-  ClothGrid grid(10, 7, 1.05F, 0.7F);
+  // The grid a truck flag uses (scenes/truck_cosmetics.cpp).
+  ClothGrid grid(9, 6, 1.35F, 0.9F);
   auto mesh = FlagCloth::MakeMesh(grid);
   for (auto _ : state) {
-    grid.Step(1.0F / 60.0F, {2.0F, 0.0F, -22.0F});
-    FlagCloth::WriteMesh(grid, *mesh);
+    if (grid.Step(1.0F / 60.0F, {2.0F, 0.0F, -22.0F}) > 0) {
+      FlagCloth::WriteMesh(grid, *mesh);
+    }
     benchmark::DoNotOptimize(mesh->vertices.data());
   }
   state.counters["vertices"] = static_cast<double>(mesh->vertices.size());

@@ -130,7 +130,7 @@ TEST(ClothGrid, RefusesBadInputAndCapsALongFrame) {
   EXPECT_EQ(g.substeps(), 0U);
 
   g.Step(30.0F, {0.0F, 0.0F, -10.0F});  // the game came back from the background
-  EXPECT_LE(g.substeps(), 6U) << "a long gap costs at most a tenth of a second of cloth";
+  EXPECT_LE(g.substeps(), 3U) << "a long gap costs at most a tenth of a second of cloth";
   EXPECT_TRUE(AllFinite(g));
 }
 
@@ -160,11 +160,12 @@ TEST_F(FlagClothTest, ADrivingTruckStreamsItsFlagBehindAndTheMeshFollowsTheCloth
   auto* renderer = flag->GetComponent<MeshRenderer>();
   ASSERT_EQ(renderer->mesh, cloth->mesh()) << "the renderer draws the cloth's own mesh";
   const std::uint64_t before = cloth->mesh()->revision;
+  cloth->draughtShare = 1.0F;
   for (int i = 0; i < 300; ++i) {
     Frame({0.0F, 0.0F, 20.0F / 60.0F});  // 72 km/h forward
   }
   EXPECT_LT(FreeEdge(cloth->grid()).z, -0.8F * kWidth);
-  EXPECT_GT(cloth->mesh()->revision, before + 250U) << "uploaded again as it moves";
+  EXPECT_GT(cloth->mesh()->revision, before + 140U) << "rewritten at each cloth step";
 
   // Front and back faces share the cloth's shape, facing away from each other.
   const Mesh& mesh = *cloth->mesh();
