@@ -84,7 +84,7 @@ GameObject& MakeEntry(GameObject& list, const std::string& name, const std::stri
   GameObject& entry = kit::MakeImage(list, name, {0, 0}, size, palette::kText, sprite);
   entry.AddComponent<Button>();
   kit::AddPressFeedback(entry);
-  Label(entry, "Name", caption, {0, -size.y * 0.5F - 24.0F}, {size.x + 48.0F, 36}, 20,
+  Label(entry, "Name", caption, {0, -size.y * 0.5F - 30.0F}, {size.x + 8.0F, 50}, 20,
         palette::kTextMuted);
   GameObject& chosen =
       Decor(entry, "Chosen", {0, 0}, size + glm::vec2(18.0F), palette::kAccent, icons::kFrame);
@@ -107,10 +107,18 @@ void LockedLegend(GameObject& card, float y, const std::string& text) {
   GameObject& legend = card.AddChild("Legend");
   auto& rect = legend.AddComponent<RectTransform>();
   rect.Place({0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, y});
-  rect.sizeDelta = {760, 48};
-  Decor(legend, "Lock", {-292, 0}, {40, 40}, palette::kTextMuted, icons::kIconLock);
-  Decor(legend, "Ad", {-248, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
-  Label(legend, "Text", text, {40, 0}, {600, 44}, type::kCaption, palette::kTextMuted);
+  rect.sizeDelta = {900, 48};
+  // The two icons and the words are centred together; the words' width is estimated from
+  // the font size.
+  const float words = 0.62F * static_cast<float>(type::kCaption) * static_cast<float>(text.size());
+  const float left = -0.5F * (100.0F + words);
+  Decor(legend, "Lock", {left + 20.0F, 0}, {40, 40}, palette::kTextMuted, icons::kIconLock);
+  Decor(legend, "Ad", {left + 68.0F, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
+  // Left-aligned in a roomy box, so a wider font than estimated runs on instead of wrapping.
+  const float box = words + 160.0F;
+  GameObject& label = Label(legend, "Text", text, {left + 100.0F + 0.5F * box, 0}, {box, 44},
+                            type::kCaption, palette::kTextMuted);
+  label.GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
 }
 
 /// A grid holder for list entries, centred on the card.
@@ -161,16 +169,17 @@ void BuildFlags(Engine& engine, Scene& scene, GameObject& canvas, GameObject& ma
   WireClick(button, flags, "FlagPopUpOnOff", OpArg{true});
 
   const std::span<const CountryFlagInfo> list = CountryFlags();
-  Popup popup = MakePopup(canvas, "FlagPopUp", "COUNTRY FLAGS", {0, -10}, {1120, 520});
+  // Eight flags a row, each as big as a thumb needs.
+  Popup popup = MakePopup(canvas, "FlagPopUp", "COUNTRY FLAGS", {0, -10}, {1200, 560});
   Label(*popup.card, "Hint",
         "<size=24>TAP A FLAG TO FLY IT ON YOUR TRUCK, TAP IT AGAIN TO TAKE IT DOWN</size>",
-        {0, 150}, {1000, 40}, type::kCaption, palette::kTextMuted);
-  GameObject& grid = MakeList(*popup.card, {0, -30}, {1060, 240}, {108, 72}, {22, 72}, 8);
-  LockedLegend(*popup.card, -210, "WATCH ONE VIDEO AD TO UNLOCK A FLAG");
+        {0, 164}, {1000, 40}, type::kCaption, palette::kTextMuted);
+  GameObject& grid = MakeList(*popup.card, {0, 1}, {1140, 238}, {132, 88}, {10, 62}, 8);
+  LockedLegend(*popup.card, -226, "WATCH ONE VIDEO AD TO UNLOCK A FLAG");
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     const CountryFlagInfo& info = list[static_cast<std::size_t>(i)];
     GameObject& entry = MakeEntry(grid, "Flag" + std::to_string(i), std::string(info.name),
-                                  std::string(info.sprite), {108, 72});
+                                  std::string(info.sprite), {132, 88});
     WireClick(entry, flags, "SelectFlag", OpArg{i});
     flags.CountriesFlagDetails.push_back(
         {entry, std::string(info.clothTexture), info.scale, info.offset});
