@@ -37,7 +37,7 @@ constexpr std::array<CountryFlagInfo, 16> kFlags{{
     Cell("Nigeria", "flags/Nigeria", 14),
     Cell("Ukraine", "flags/Ukraine", 15),
 }};
-static_assert(kFlags.size() <= flag_atlas::kColumns * flag_atlas::kRows);
+static_assert(kFlags.size() <= static_cast<std::size_t>(flag_atlas::kColumns) * flag_atlas::kRows);
 
 constexpr std::array<SteeringWheelSkinInfo, kSteeringWheelSkinCount> kSkins{{
     {"Sport", "wheel_skins/Sport"},

@@ -94,7 +94,10 @@ AnimationClip Clip(std::string name, float length, BodyFn body, WingFn wing, flo
                           {side * assets::kEagleShoulder, 0.02F, 0.0F},
                           glm::angleAxis(side * w.shoulder, glm::vec3(0, 0, 1))};
     }));
-    clip.tracks.push_back(Track("Body/" + wingName + "/" + tipName, length, [=](float phase) {
+    std::string tipPath = "Body/" + wingName;
+    tipPath += "/";
+    tipPath += tipName;
+    clip.tracks.push_back(Track(tipPath, length, [=](float phase) {
       const WingPose w = wing(phase);
       return AnimationKey{0.0F,
                           {side * assets::kEagleWingLength, 0.0F, 0.0F},

@@ -32,7 +32,8 @@ std::shared_ptr<Mesh> FlagCloth::MakeMesh(const ClothGrid& grid) {
     for (int c = 0; c < cols; ++c) {
       const glm::vec2 uv{static_cast<float>(c) / static_cast<float>(cols - 1),
                          static_cast<float>(r) / static_cast<float>(rows - 1)};
-      const auto i = static_cast<std::size_t>(r * cols + c);
+      const auto i = static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+                     static_cast<std::size_t>(c);
       mesh->vertices[i].uv = uv;
       mesh->vertices[i + perFace].uv = uv;
     }
@@ -60,7 +61,7 @@ std::shared_ptr<Mesh> FlagCloth::MakeMesh(const ClothGrid& grid) {
 void FlagCloth::WriteMesh(const ClothGrid& grid, Mesh& mesh) {
   const int cols = grid.columns();
   const int rows = grid.rows();
-  const auto perFace = static_cast<std::size_t>(cols * rows);
+  const auto perFace = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
   if (mesh.vertices.size() != perFace * 2U) {
     return;
   }
@@ -68,7 +69,8 @@ void FlagCloth::WriteMesh(const ClothGrid& grid, Mesh& mesh) {
   constexpr float kThickness = 0.004F;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      const auto i = static_cast<std::size_t>(r * cols + c);
+      const auto i = static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+                     static_cast<std::size_t>(c);
       const glm::vec3 n = grid.Normal(c, r);
       const glm::vec3& p = grid.Position(c, r);
       mesh.vertices[i].position = p + n * kThickness;

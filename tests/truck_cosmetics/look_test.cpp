@@ -126,7 +126,8 @@ TEST_F(CosmeticsLook, TheClothShowsItsFlagUprightWithTheHoistAtThePole) {
   ASSERT_GT(redShown.z, 300.0F);
   // The chrome pole below the cloth: light, grey, in the lower part of the picture.
   RgbaImage lower = shown;
-  std::fill(lower.pixels.begin(), lower.pixels.begin() + 4 * 1280 * 540, std::uint8_t{0});
+  std::fill(lower.pixels.begin(), lower.pixels.begin() + std::ptrdiff_t{4} * 1280 * 540,
+            std::uint8_t{0});
   const glm::vec3 pole = Where(lower, [](int r, int g, int b) {
     return r > 170 && std::abs(r - g) < 12 && std::abs(b - g) < 20;
   });
