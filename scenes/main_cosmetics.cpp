@@ -69,11 +69,16 @@ Popup MakePopup(GameObject& parent, std::string name, std::string heading, glm::
 }
 
 /// A result message over everything of its canvas: one rich-text line block on a card.
+/// With an `icon`, the picture of what the offer is for heads the card.
 GameObject& MakeResultPanel(GameObject& canvas, std::string name, std::string textName,
-                            GameObject*& textOut) {
+                            GameObject*& textOut, const std::string& icon = "") {
   GameObject& root = kit::MakePanel(canvas, std::move(name), {0.0F, 0.0F, 0.0F, 0.55F}, false);
-  GameObject& card = kit::MakeKitPanel(root, "Card", {0, 0}, {720, 380}, palette::kPanelDeep);
-  textOut = &Label(card, std::move(textName), "", {0, 0}, {660, 320}, type::kBody);
+  const float top = icon.empty() ? 0.0F : 100.0F;
+  GameObject& card = kit::MakeKitPanel(root, "Card", {0, 0}, {720, 380 + top}, palette::kPanelDeep);
+  if (!icon.empty()) {
+    Decor(card, "Icon", {0, 130}, {110, 110}, palette::kAccent, icon);
+  }
+  textOut = &Label(card, std::move(textName), "", {0, -0.5F * top}, {660, 320}, type::kBody);
   return root;
 }
 
@@ -281,7 +286,8 @@ void BuildEagleOffer(Scene& scene, GameObject& canvas, GameObject& main, const M
 
   GameObject* text = nullptr;
   eagle.EagleAdRewardedOrNotPanel =
-      MakeResultPanel(canvas, "EagleAdRewardedOrNotPanel", "EagleAdRewardedOrNotPanelText", text);
+      MakeResultPanel(canvas, "EagleAdRewardedOrNotPanel", "EagleAdRewardedOrNotPanelText", text,
+                      cosmetic::kIconEagle);
   eagle.EagleAdRewardedOrNotPanelText = text;
   out.backButtons.push_back(popup.close);
 }
