@@ -84,13 +84,11 @@ void AddDisplayCosmetics(GameObject& root, const RouteTruckDesign& design, float
   const float roof = deckTop + design.physics.cabSize.y;
   const float cabMid = half - design.physics.cabSize.z * 0.5F;
   GameObject& flag =
-      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof + 0.3F, half - 0.2F});
+      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof, half - 0.25F});
   BuildTruckFlag(flag);
   flag.SetActive(false);
   out.flag = flag;
-  // Higher and larger than on the road: the showroom camera stands well back.
-  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 2.4F, cabMid - 0.4F});
-  eagle.local().scale = glm::vec3(1.8F);
+  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 3.0F, cabMid - 0.8F});
   BuildEagle(eagle);
   eagle.SetActive(false);
   out.eagle = eagle;
