@@ -184,7 +184,7 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
   const float sill = floor + (design.physics.cabSize.y + deckTop - floor) * 0.49F;
   // The figure's anchor is its hips: its elbow then rests on the sill.
   GameObject& driver = Part(root, "VehicleDriver",
-                            {-design.physics.chassisSize.x * 0.5F + 0.55F, sill - 0.4F, seatZ});
+                            {-design.physics.chassisSize.x * 0.5F + 0.4F, sill - 0.4F, seatZ});
   BuildDriverFigure(driver);
   driver.SetActive(false);
   GameObject& headLight = Part(root, "HeadLight", {0.0F, 0.0F, half + 0.3F});
