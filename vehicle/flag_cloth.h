@@ -27,10 +27,10 @@ class FlagCloth final : public Component {
 
   /// Steady wind of the world, m/s (world frame).
   glm::vec3 wind{1.5F, 0.0F, 0.5F};
-  /// Air swirling round the cab, m/s in the flag's own frame: it lifts the cloth out
-  /// sideways (+x), so a flag seen from the follow camera behind or from the showroom's side
-  /// shows its face instead of its edge.
-  glm::vec3 breeze{4.5F, 0.0F, 0.0F};
+  /// Air swirling round the cab, m/s in the flag's own frame: it holds the cloth out
+  /// sideways (+x) and back (-z) at about 40 degrees, so a flag seen from the follow camera
+  /// behind or from the showroom's side shows its face instead of its edge.
+  glm::vec3 breeze{3.5F, 0.0F, -3.0F};
   /// Share of the truck's own speed the cloth feels as draught: it flies in the cab's
   /// slipstream.
   float draughtShare = 0.5F;
