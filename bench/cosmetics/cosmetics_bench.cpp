@@ -46,6 +46,16 @@ void RunTrucks(benchmark::State& state, Build build) {
     build(root.AddChild("Cosmetic"));
     roots.push_back(&root);
   }
+  // Triangles one truck's cosmetic adds to the drawn scene.
+  std::size_t triangles = 0;
+  if (!roots.empty()) {
+    std::vector<MeshRenderer*> renderers;
+    roots.front()->GetComponentsInChildren<MeshRenderer>(renderers, true);
+    for (const MeshRenderer* r : renderers) {
+      triangles += r->mesh ? r->mesh->TriangleCount() : 0U;
+    }
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
   for (auto _ : state) {
     for (GameObject* r : roots) {
       r->local().position.z += 20.0F / 60.0F;
@@ -64,6 +74,11 @@ void BM_FrameWithEagles(benchmark::State& state) {
   RunTrucks(state, [](GameObject& a) { BuildEagle(a); });
 }
 BENCHMARK(BM_FrameWithEagles)->Arg(0)->Arg(1)->Arg(7);
+
+void BM_FrameWithDrivers(benchmark::State& state) {
+  RunTrucks(state, [](GameObject& a) { BuildDriverFigure(a); });
+}
+BENCHMARK(BM_FrameWithDrivers)->Arg(1);
 
 }  // namespace
 }  // namespace bv
