@@ -14,7 +14,8 @@ const glm::vec4 kEagleBrown{0.33F, 0.2F, 0.1F, 1.0F};
 const glm::vec4 kEagleDark{0.2F, 0.12F, 0.06F, 1.0F};
 const glm::vec4 kEagleWhite{0.96F, 0.95F, 0.9F, 1.0F};
 const glm::vec4 kBeak{1.0F, 0.78F, 0.1F, 1.0F};
-const glm::vec4 kTalons{0.42F, 0.33F, 0.12F, 1.0F};
+// Tucked into the belly feathers: bright talons seen from behind read as a pair of eyes.
+const glm::vec4 kTalons{0.3F, 0.2F, 0.08F, 1.0F};
 const glm::vec4 kSkin{0.85F, 0.62F, 0.46F, 1.0F};
 const glm::vec4 kShirt{0.75F, 0.16F, 0.12F, 1.0F};  // a red work shirt reads through glass
 const glm::vec4 kJeans{0.16F, 0.24F, 0.42F, 1.0F};
@@ -45,7 +46,7 @@ MeshPtr EagleBodyMesh() {
   b.Box({0.0F, -0.0F, 0.395F}, {0.04F, 0.04F, 0.02F}, kBeak);
   for (float side : {-1.0F, 1.0F}) {
     b.Box({side * 0.045F, 0.06F, 0.31F}, {0.02F, 0.02F, 0.02F}, kDarkGlass);  // eyes
-    b.Box({side * 0.05F, -0.12F, -0.14F}, {0.04F, 0.04F, 0.12F}, kBeak);      // folded legs
+    b.Box({side * 0.04F, -0.11F, -0.1F}, {0.03F, 0.03F, 0.08F}, kTalons);     // tucked legs
   }
   return b.Build();
 }

@@ -97,7 +97,9 @@ void FlagCloth::OnEnable() {
 
 void FlagCloth::LateUpdate() {
   const auto dt = static_cast<float>(engine().time().gameDelta);
-  const glm::vec3 here = gameObject().WorldPosition();
+  // The drawn pose moves smoothly every frame; the simulated one jumps by whole physics
+  // steps (none in one frame, two in the next), which would make the draught stutter.
+  const glm::vec3 here = gameObject().DrawnWorldPosition();
   glm::vec3 draught{0.0F};
   if (hasLast_ && dt > 0.0F) {
     const glm::vec3 moved = here - lastPosition_;
@@ -114,7 +116,7 @@ void FlagCloth::LateUpdate() {
   if (!(dt > 0.0F)) {
     return;
   }
-  const glm::quat toLocal = glm::inverse(gameObject().WorldRotation());
+  const glm::quat toLocal = glm::inverse(gameObject().DrawnWorldRotation());
   const int steps =
       grid_.Step(dt, toLocal * (wind + draught) + breeze, toLocal * glm::vec3(0.0F, -9.81F, 0.0F));
   if (mesh_ && steps > 0) {
