@@ -36,6 +36,9 @@ class AdsManagerService final : public AdsService {
     ads.RewardedAdFor = rewardKey;
     ads.ShowRewardedVideoAd(true);
   }
+  void SetRewardedAdFor(const std::string& rewardKey) override {
+    Manager().RewardedAdFor = rewardKey;
+  }
   bool GameOfflineStatus() const override { return Manager().GameOfflineStatus(); }
   void StartConnectionWatch() override {
     AdsManager& ads = Manager();

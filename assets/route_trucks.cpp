@@ -214,62 +214,6 @@ MeshPtr HeadlightBeam(float width, float reach) {
   return b.Build();
 }
 
-MeshPtr FlagCloth() {
-  MeshBuilder b("FlagCloth");
-  // Two faces so the flag reads from both sides; u along the cloth, v up.
-  const glm::vec3 n{1, 0, 0};
-  const std::array<glm::vec3, 4> p{
-      {{0.0F, 0.0F, 0.0F}, {0.0F, 0.0F, -0.9F}, {0.0F, 0.6F, -0.9F}, {0.0F, 0.6F, 0.0F}}};
-  const std::array<glm::vec2, 4> uv{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
-  std::array<std::uint32_t, 4> front{};
-  std::array<std::uint32_t, 4> back{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    front[i] = b.SmoothVertex(p[i] + n * 0.01F, n, glm::vec4(1.0F), uv[i]);
-    back[i] = b.SmoothVertex(p[i] - n * 0.01F, -n, glm::vec4(1.0F), uv[i]);
-  }
-  b.Index(front[0], front[1], front[2]);
-  b.Index(front[0], front[2], front[3]);
-  b.Index(back[0], back[2], back[1]);
-  b.Index(back[0], back[3], back[2]);
-  return b.Build();
-}
-
-MeshPtr FlagPole() {
-  MeshBuilder b("FlagPole");
-  b.Cylinder({0.0F, -0.3F, 0.0F}, {0, 1, 0}, 0.025F, 1.5F, 5, kChrome, kChrome);
-  return b.Build();
-}
-
-MeshPtr Eagle() {
-  MeshBuilder b("Eagle");
-  const glm::vec4 brown{0.35F, 0.22F, 0.12F, 1.0F};
-  const glm::vec4 white{0.95F, 0.95F, 0.92F, 1.0F};
-  b.TaperedBox({0.0F, 0.0F, 0.0F}, {0.22F, 0.2F, 0.7F}, {0.04F, 0.1F}, brown);
-  b.Box({0.0F, 0.05F, 0.42F}, {0.14F, 0.14F, 0.16F}, white);
-  b.Box({0.0F, 0.02F, 0.53F}, {0.05F, 0.05F, 0.08F}, kYellow);
-  b.Box({0.0F, 0.0F, -0.42F}, {0.3F, 0.03F, 0.22F}, white);
-  for (float side : {-1.0F, 1.0F}) {
-    const glm::quat dihedral = glm::angleAxis(side * 0.18F, glm::vec3(0, 0, 1));
-    b.Box({side * 0.4F, 0.06F, 0.02F}, {0.62F, 0.03F, 0.3F}, brown, dihedral);
-    b.Box({side * 0.78F, 0.12F, -0.03F}, {0.2F, 0.025F, 0.22F}, Shade(brown, 0.7F), dihedral);
-  }
-  return b.Build();
-}
-
-MeshPtr Driver() {
-  MeshBuilder b("Driver");
-  const glm::vec4 skin{0.8F, 0.6F, 0.45F, 1.0F};
-  const glm::vec4 shirt{0.15F, 0.35F, 0.65F, 1.0F};
-  b.Box({0.0F, 0.0F, 0.0F}, {0.5F, 0.6F, 0.3F}, shirt);
-  b.Box({0.0F, 0.45F, 0.0F}, {0.22F, 0.26F, 0.24F}, skin);
-  b.Box({0.0F, 0.6F, -0.01F}, {0.25F, 0.08F, 0.27F}, kDark);
-  b.Box({0.2F, 0.05F, 0.22F}, {0.1F, 0.1F, 0.4F}, shirt);
-  // The left elbow rests on the open window's sill: what a passer-by sees of the driver.
-  b.Box({-0.42F, 0.02F, 0.05F}, {0.45F, 0.12F, 0.14F}, shirt);
-  b.Box({-0.62F, 0.12F, 0.05F}, {0.1F, 0.22F, 0.12F}, skin);
-  return b.Build();
-}
-
 MeshPtr Excavator() {
   MeshBuilder b("Excavator");
   b.Box({0.0F, 0.35F, 0.0F}, {2.3F, 0.7F, 3.6F}, kDark);  // tracks

@@ -50,15 +50,6 @@ MeshPtr RouteTruckHeadLamps(const RouteTruckLook& look);
 MeshPtr RouteTruckBrakeLamps(const RouteTruckLook& look);
 /// A see-through pool of light on the road ahead of the headlights (night look).
 MeshPtr HeadlightBeam(float width = 5.0F, float reach = 22.0F);
-/// A flag on a short pole; the cloth faces take the flag material's texture.
-MeshPtr FlagCloth();
-MeshPtr FlagPole();
-/// An eagle with spread wings, about 1.4 m across.
-MeshPtr Eagle();
-/// The driver: head, shoulders, one hand on the wheel and the left elbow out of the window
-/// (origin at the middle of the chest).
-MeshPtr Driver();
-
 /// Cargo, each with its origin at the bottom centre of its footprint.
 MeshPtr Excavator();
 MeshPtr Bulldozer();

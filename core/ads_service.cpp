@@ -22,6 +22,7 @@ class NoAdsService final : public AdsService {
   int RemoveAdsRemainingAds() const override { return 0; }
   void SetRemoveAdsRemainingAds(int) override {}
   void ShowRewardedVideoFor(const std::string&) override {}
+  void SetRewardedAdFor(const std::string&) override {}
   bool GameOfflineStatus() const override { return true; }
   void StartConnectionWatch() override {}
 };

@@ -35,6 +35,8 @@ class AdsService {
   /// Stores the reward key and shows a rewarded video ad, special unit first; the outcome
   /// reaches the requester's result sequence through the reward dispatch.
   virtual void ShowRewardedVideoFor(const std::string& rewardKey) = 0;
+  /// Sets the reward key of the open request ("None" once a requester has its result).
+  virtual void SetRewardedAdFor(const std::string& rewardKey) = 0;
   /// True once the game may run offline for good.
   virtual bool GameOfflineStatus() const = 0;
   /// Starts the ad manager's connection watch: the game waits behind the no-internet popup

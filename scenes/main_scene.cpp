@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "promo/cp_interstitial_ad.h"
 #include "scenes/boot_scenes.h"
+#include "scenes/main_cosmetics.h"
 #include "scenes/main_showroom.h"
 #include "scenes/promotion_panels.h"
 #include "scenes/scene_kit.h"
@@ -525,6 +526,10 @@ void BuildMainScene(Engine& engine, Scene& scene) {
     *c.field = o;
   }
 
+  // Country flags, steering-wheel skins and the eagle: buttons on the main panel, popups
+  // over every panel above.
+  const MainCosmetics cosmetics = BuildMainCosmetics(engine, scene, canvas, main, room);
+
   // The full-screen promotion over everything else of the menu.
   GameObject& promoCanvas = kit::MakeCanvas(scene, "PromotionCanvas", 50);
   CPInterstitialAd& promo = MakeFullScreenPromotion(promoCanvas);
@@ -532,16 +537,11 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   // Esc taps the back control of what is on top, and on the main panel the exit button.
   GameObject& keys = scene.CreateRoot("MenuKeyboard");
-  keys.AddComponent<MenuKeyboard>().BackButtons = {promo.AdCloseBtn.get(),
-                                                   settingsClose,
-                                                   removeAds.close,
-                                                   levels.close,
-                                                   driver.close,
-                                                   updateClose,
-                                                   difficultyClose,
-                                                   &no,
-                                                   &back,
-                                                   &exitGameBtn};
+  std::vector<ObjectRef>& backButtons = keys.AddComponent<MenuKeyboard>().BackButtons;
+  backButtons = {promo.AdCloseBtn.get()};
+  backButtons.insert(backButtons.end(), cosmetics.backButtons.begin(), cosmetics.backButtons.end());
+  backButtons.insert(backButtons.end(), {settingsClose, removeAds.close, levels.close, driver.close,
+                                         updateClose, difficultyClose, &no, &back, &exitGameBtn});
 }
 
 }  // namespace
@@ -550,6 +550,7 @@ void RegisterMainScene(Engine& engine) {
   RegisterMainUIOperations(engine.operations());
   RegisterExitGameOperations(engine.operations());
   RegisterSelectionLeftRightOperations(engine.operations());
+  RegisterMainCosmetics(engine);
   Engine* e = &engine;
   engine.RegisterScene(startup_scenes::kMain, [e](Scene& scene) { BuildMainScene(*e, scene); });
 }

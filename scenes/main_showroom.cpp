@@ -17,6 +17,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/truck_template.h"
 #include "scenes/route_trucks_designs.h"
+#include "scenes/truck_cosmetics.h"
 
 namespace bv {
 namespace {
@@ -68,11 +69,37 @@ std::vector<WheelConfig> WheelsOf(GameObject& scratch, const RouteTruckDesign& d
   return BuildHeavyTruck(probe, design.physics).wheels;
 }
 
+// What a showroom truck carries that the menu shows and hides.
+struct DisplayExtras {
+  ObjectRef lights;
+  ObjectRef flag;
+  ObjectRef eagle;
+};
+
+// The country flag on the cab roof and the eagle above the cab, where the route truck of the
+// same design carries them, both hidden until the menu shows them.
+void AddDisplayCosmetics(GameObject& root, const RouteTruckDesign& design, float deckTop,
+                         DisplayExtras& out) {
+  const float half = design.physics.chassisSize.z * 0.5F;
+  const float roof = deckTop + design.physics.cabSize.y;
+  const float cabMid = half - design.physics.cabSize.z * 0.5F;
+  GameObject& flag =
+      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof, half - 0.25F});
+  BuildTruckFlag(flag);
+  flag.SetActive(false);
+  out.flag = flag;
+  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 3.0F, cabMid - 0.8F});
+  BuildEagle(eagle);
+  eagle.SetActive(false);
+  out.eagle = eagle;
+}
+
 // A truck as a display piece: body, lamps, wheels and (optionally) its cargo items, all
-// without physics. Returns the root, inactive.
+// without physics; with `extras`, also its night lights, flag and eagle. Returns the root,
+// inactive.
 GameObject& BuildDisplayTruck(GameObject& parent, GameObject& scratch,
                               const RouteTruckDesign& design, bool withCargo,
-                              ObjectRef* lightsOut) {
+                              DisplayExtras* extras) {
   const ShowroomLooks& looks = Looks();
   GameObject& root = parent.AddChild(design.name);
   root.SetActive(false);
@@ -104,7 +131,7 @@ GameObject& BuildDisplayTruck(GameObject& parent, GameObject& scratch,
          twin ? dual : single, looks.white);
   }
 
-  if (lightsOut != nullptr) {
+  if (extras != nullptr) {
     const float half = design.physics.chassisSize.z * 0.5F;
     GameObject& lights = Part(root, "TruckLight", {0.0F, 0.0F, half + 0.3F});
     Draw(lights, assets::HeadlightBeam(design.physics.chassisSize.x + 2.5F, 14.0F), looks.beam,
@@ -118,7 +145,8 @@ GameObject& BuildDisplayTruck(GameObject& parent, GameObject& scratch,
       spot.intensity = 2.0F;
     }
     lights.SetActive(false);
-    *lightsOut = lights;
+    extras->lights = lights;
+    AddDisplayCosmetics(root, design, deckTop, *extras);
   }
 
   GameObject& items = Part(root, "MyCargoItems", {});
@@ -233,9 +261,11 @@ MainShowroom BuildMainShowroom(Scene& scene) {
   table.AddComponent<Turntable>();
   GameObject& trucks = table.AddChild("DisplayTrucks");
   for (const RouteTruckDesign& design : RouteTruckDesigns()) {
-    ObjectRef lights;
-    out.DisplayTrucks.emplace_back(BuildDisplayTruck(trucks, scratch, design, false, &lights));
-    out.TruckLights.push_back(lights);
+    DisplayExtras extras;
+    out.DisplayTrucks.emplace_back(BuildDisplayTruck(trucks, scratch, design, false, &extras));
+    out.TruckLights.push_back(extras.lights);
+    out.Flags.push_back(extras.flag);
+    out.Eagles.push_back(extras.eagle);
   }
 
   GameObject& stage = scene.CreateRoot("LevelsTrucks");

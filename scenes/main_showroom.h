@@ -17,6 +17,9 @@ struct MainShowroom {
   std::vector<ObjectRef> DisplayTrucks;
   /// Each display truck's headlight beam and lamps, inactive (shown at midnight).
   std::vector<ObjectRef> TruckLights;
+  /// Each display truck's country flag ("Flag") and eagle ("MyEagle"), inactive.
+  std::vector<ObjectRef> Flags;
+  std::vector<ObjectRef> Eagles;
   /// Root "LevelsTrucks" (inactive) and its trucks, named after the truck values, each
   /// with a MyCargo whose holder has every cargo item inactive.
   ObjectRef LevelsTrucks;

@@ -33,6 +33,7 @@
 #include "route/vehicles_manager.h"
 #include "route/zoom_in_out.h"
 #include "scenes/boot_scenes.h"
+#include "scenes/play_cosmetics.h"
 #include "scenes/route_world.h"
 #include "scenes/scene_kit.h"
 #include "vehicle/drive_indicator.h"
@@ -274,10 +275,7 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   controls.Steering = steering;
   controls.steeringWheelController = steering;
   controls.SteeringWheelImage = steering;
-  controls.SteeringWheelsSprites = {
-      assets::play_sprites::kWheel,        assets::play_sprites::kWheelSport,
-      assets::play_sprites::kWheelClassic, assets::play_sprites::kWheelRally,
-      assets::play_sprites::kWheelTruck,   assets::play_sprites::kWheelWood};
+  controls.SteeringWheelsSprites = SteeringWheelSkinSprites();
 
   // Centre: the stop-zone indicator (shown while the truck stands in the zone).
   GameObject& parking =
@@ -573,6 +571,8 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
 }
 
 void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorldLayout>& layout) {
+  // Before any truck wakes: its Player shows the flag by the stored choice.
+  ApplyStoredFlag(engine);
   if (layout) {
     BuildRouteWorld(scene, *layout);
   } else {

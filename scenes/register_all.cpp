@@ -13,6 +13,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/play_scene.h"
 #include "scenes/route_trucks.h"
+#include "scenes/truck_cosmetics.h"
 #include "vehicle/vehicle_control_handler.h"
 
 namespace bv {
@@ -29,6 +30,7 @@ void RegisterGame(Engine& engine) {
   RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
+  RegisterCosmeticTextures(engine);
   RegisterPlayScene(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
   RegisterPhysicsTestScene(engine);

@@ -20,6 +20,7 @@
 #include "route/player.h"
 #include "route/traffic_toggle.h"
 #include "scenes/route_trucks_designs.h"
+#include "scenes/truck_cosmetics.h"
 
 namespace bv {
 
@@ -45,7 +46,6 @@ struct Looks {
     m->transparent = true;
     return m;
   }();
-  MaterialPtr flag = MakeMaterial("FlagMaterial", glm::vec4(1.0F));
 };
 
 GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at,
@@ -166,13 +166,14 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
   const float roof = deckTop + design.physics.cabSize.y;
   const float cabMid = half - design.physics.cabSize.z * 0.5F;
   auto& player = root.AddComponent<Player>();
+  // The flag stands on the cab roof's near corner on the co-driver's side, where the follow
+  // camera sees it wave against the sky.
   GameObject& flag =
-      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof + 0.3F, half - 0.2F});
-  Draw(flag, assets::FlagPole(), looks.white);
-  Draw(Part(flag, "Cloth", {0.0F, 0.6F, 0.0F}), assets::FlagCloth(), looks.flag, false);
+      Part(root, "Flag", {design.physics.chassisSize.x * 0.5F - 0.15F, roof, half - 0.25F});
+  BuildTruckFlag(flag);
   flag.SetActive(false);
-  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 1.6F, cabMid - 0.8F});
-  Draw(eagle, assets::Eagle(), looks.white);
+  GameObject& eagle = Part(root, "MyEagle", {-0.6F, roof + 3.0F, cabMid - 0.8F});
+  BuildEagle(eagle);
   eagle.SetActive(false);
   // In the cab behind its side window, the elbow on the sill.
   const float floor = design.physics.wheelRadius + 0.35F;
@@ -181,9 +182,10 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
                           ? half - 1.6F - (cabLength - 1.6F) * 0.5F
                           : half - cabLength * 0.4F;
   const float sill = floor + (design.physics.cabSize.y + deckTop - floor) * 0.49F;
-  GameObject& driver =
-      Part(root, "VehicleDriver", {-design.physics.chassisSize.x * 0.5F + 0.33F, sill, seatZ});
-  Draw(driver, assets::Driver(), looks.white, false);
+  // The figure's anchor is its hips: its elbow then rests on the sill.
+  GameObject& driver = Part(root, "VehicleDriver",
+                            {-design.physics.chassisSize.x * 0.5F + 0.4F, sill - 0.4F, seatZ});
+  BuildDriverFigure(driver);
   driver.SetActive(false);
   GameObject& headLight = Part(root, "HeadLight", {0.0F, 0.0F, half + 0.3F});
   Draw(headLight, assets::HeadlightBeam(design.physics.chassisSize.x + 2.5F, 26.0F), looks.beam,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/cosmetic_choice.h"
 #include "core/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
@@ -119,12 +120,10 @@ void VehicleControlHandler::Start() {
   if (wheel == nullptr) {
     return;
   }
-  if (skin >= 0 && skin < static_cast<int>(SteeringWheelsSprites.size())) {
-    wheel->sprite = SteeringWheelsSprites[static_cast<std::size_t>(skin)];
-  } else if (!SteeringWheelsSprites.empty()) {
-    LogWarning(kLog, "steering-wheel skin " + std::to_string(skin) + " is not one of the " +
-                         std::to_string(SteeringWheelsSprites.size()) + "; the first is shown");
-    wheel->sprite = SteeringWheelsSprites.front();
+  // A stored skin outside the list (an edited or older store) shows the free one, the last.
+  const int shown = SteeringWheelInList(skin, static_cast<int>(SteeringWheelsSprites.size()), kLog);
+  if (shown >= 0) {
+    wheel->sprite = SteeringWheelsSprites[static_cast<std::size_t>(shown)];
   }
 }
 

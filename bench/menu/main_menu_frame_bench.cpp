@@ -1,7 +1,8 @@
 // Frame time of the menu scene "Main" at 1280×720 as a first launch shows it: the main panel
 // over the lit truck showroom, at the first-run graphics preset, with the menu banner. Each
 // iteration is one frame on the game's virtual clock, timed until the GL driver has finished
-// it. Run with LP_NUM_THREADS=2 for two cores.
+// it. Run with LP_NUM_THREADS=2 for two cores. A second run shows the menu with a flag
+// flying and the eagle unlocked.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -19,6 +20,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/settings/settings_store.h"
 #include "scenes/game_runtime.h"
 
 namespace bv {
@@ -62,7 +64,9 @@ Game* TheGame() {
   return game;
 }
 
-void BM_MainMenuFrame(benchmark::State& state) {
+// With `cosmetics`, the menu opens with a flag flying and the eagle unlocked on the display
+// trucks (cloth and flight animated every frame), as a player who unlocked both sees it.
+void MenuFrame(benchmark::State& state, bool cosmetics) {
   Game* g = TheGame();
   if (!g->runtime) {
     state.SkipWithError("no GL context or the game did not start");
@@ -79,6 +83,12 @@ void BM_MainMenuFrame(benchmark::State& state) {
   // The long-lived managers are made by the first scene; the menu is entered from there
   // as the loading screen enters it.
   frames(10);
+  if (SettingsStore* store = e.GetService<SettingsStore>()) {
+    store->SetString("IsFlag3Unlocked", cosmetics ? "Yes" : "No");
+    store->SetInt("CurrentFlag", cosmetics ? 3 : -1);
+    store->SetString("FlagSelected", cosmetics ? "Yes" : "No");
+    store->SetString("IsEagleUnlocked", cosmetics ? "Yes" : "No");
+  }
   e.LoadScene("Main");
   for (int i = 0; i < 300 && e.activeSceneName() != "Main"; ++i) {
     frames(1);
@@ -112,7 +122,14 @@ void BM_MainMenuFrame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
+void BM_MainMenuFrame(benchmark::State& state) {
+  MenuFrame(state, false);
+}
+void BM_MainMenuFrameFlagAndEagle(benchmark::State& state) {
+  MenuFrame(state, true);
+}
 BENCHMARK(BM_MainMenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuFrameFlagAndEagle)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bv

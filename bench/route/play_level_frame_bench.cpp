@@ -59,6 +59,15 @@ Game* TheGame() {
     }
     Engine& e = g->runtime->engine();
     e.GetService<SettingsStore>()->SetString("TrafficIntensity", "HIGH");
+    // Development aid: BV_PLAY_COSMETICS=1 flies a flag and brings the eagle and the driver,
+    // to see what the truck's cosmetics cost.
+    if (std::getenv("BV_PLAY_COSMETICS") != nullptr) {
+      SettingsStore& store = *e.GetService<SettingsStore>();
+      store.SetInt("CurrentFlag", 0);
+      store.SetString("FlagSelected", "Yes");
+      store.SetString("IsEagleUnlocked", "Yes");
+      store.SetString("IsDriverUnlocked", "Yes");
+    }
     g->fbo = bench::MakeFrameTarget();
     bench::TimeDraws(g->runtime->engine(), *g->gl, g->fbo, g->drawMs);
     if (!g->runtime->Start()) {

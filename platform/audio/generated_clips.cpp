@@ -185,6 +185,45 @@ AudioClip NightAmbience() {
   return x.Done(0.35F);
 }
 
+// A cosmetic unlocked: a rising chord with a high shimmer over its tail.
+AudioClip Unlocked() {
+  Synth x(1.4);
+  const std::array<double, 5> notes{587.33, 739.99, 880.0, 1174.66, 1479.98};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const double at = 0.07 * static_cast<double>(i);
+    x.Tone(at, 1.4 - at, notes[i], 0.45F, 3.5);
+    x.Tone(at, 1.4 - at, notes[i] * 3.0, 0.06F, 7.0);
+  }
+  for (int i = 0; i < 8; ++i) {
+    x.Tone(0.4 + 0.09 * i, 0.3, 2349.32 + 220.0 * (i % 3), 0.08F, 14.0);
+  }
+  return x.Done();
+}
+
+// A raptor's call: two screeches that fall in pitch, rough with a fast flutter.
+AudioClip EagleCry() {
+  Synth x(1.3);
+  for (const double start : {0.0, 0.55}) {
+    const double length = start == 0.0 ? 0.45 : 0.7;
+    double phase = 0.0;
+    const auto a = static_cast<std::size_t>(start * kRate);
+    const auto n = static_cast<std::size_t>(length * kRate);
+    float rough = 0.0F;
+    for (std::size_t k = 0; k < n && a + k < x.s.size(); ++k) {
+      const double t = static_cast<double>(k) / kRate;
+      const double u = t / length;
+      const double freq = (3200.0 - 1300.0 * u) * (1.0 + 0.03 * std::sin(kTau * 38.0 * t));
+      phase += kTau * freq / kRate;
+      const double env = std::min(1.0, t / 0.02) * std::pow(1.0 - u, 1.5);
+      rough += 0.3F * (x.Noise() - rough);
+      const double voice =
+          std::sin(phase) + 0.45 * std::sin(2.0 * phase) + 0.2 * std::sin(3.0 * phase);
+      x.s[a + k] += static_cast<float>(env * voice * (0.85 + 0.3 * rough));
+    }
+  }
+  return x.Done(0.7F);
+}
+
 }  // namespace
 
 AudioClip MakeGeneratedClip(std::string_view name) {
@@ -210,13 +249,17 @@ AudioClip MakeGeneratedClip(std::string_view name) {
     return EngineIdle();
   if (name == "NightAmbience")
     return NightAmbience();
+  if (name == "Unlocked")
+    return Unlocked();
+  if (name == "EagleCry")
+    return EagleCry();
   return AudioClip{};
 }
 
 void RegisterGeneratedClips(AudioSystem& audio) {
   for (std::string_view name :
        {"Brake", "PressureRelease", "TickTock", "Success", "Failure", "Error", "Shutter",
-        "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience"}) {
+        "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience", "Unlocked", "EagleCry"}) {
     audio.RegisterClipMaker(std::string(name), [name] { return MakeGeneratedClip(name); });
   }
 }

@@ -12,7 +12,8 @@ class AudioSystem;
 /// "Brake" (tyre squeal), "PressureRelease" (air-brake hiss), "TickTock" (one second of the
 /// countdown, loops), "Success", "Failure", "Error", "Shutter", "ButtonClick",
 /// "AdBreakAlert", "Engine" (a diesel at idle that loops; raise the pitch with the
-/// revolutions) and "NightAmbience" (crickets, loops).
+/// revolutions), "NightAmbience" (crickets, loops), "Unlocked" (a cosmetic unlocked) and
+/// "EagleCry" (the eagle companion's call).
 void RegisterGeneratedClips(AudioSystem& audio);
 
 /// One of the clips above by name, 44.1 kHz mono; empty for an unknown name.

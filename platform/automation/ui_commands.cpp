@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/automation/automation_driver.h"
+#include "platform/engine/animator.h"
 #include "platform/json/json_numbers.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
@@ -58,7 +59,20 @@ void InspectUi(const GameObject& object, json& reply) {
     reply["volume"] = audio->volume;
   }
   if (const auto* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->material) {
-    reply["materialColor"] = ToJson(renderer->material->color);
+    const Material& material = *renderer->material;
+    reply["materialColor"] = ToJson(material.color);
+    reply["materialName"] = material.name;
+    reply["materialTexture"] = material.texture;
+    reply["textureScale"] = ToJson(material.textureScale);
+    reply["textureOffset"] = ToJson(material.textureOffset);
+  }
+  if (const auto* animator = object.GetComponent<Animator>()) {
+    json params = json::object();
+    for (const auto& [name, value] : animator->parameters()) {
+      params[name] = value;
+    }
+    reply["animatorParams"] = params;
+    reply["animatorState"] = std::string(animator->currentState());
   }
 }
 

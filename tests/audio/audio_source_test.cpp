@@ -148,8 +148,9 @@ TEST(GeneratedClips, EveryGameSoundExistsAndIsAudible) {
   Engine engine{clock};
   AudioSystem& audio = InstallAudioSystem(engine);
   RegisterGeneratedClips(audio);
-  for (const char* name : {"Brake", "PressureRelease", "TickTock", "Success", "Failure", "Error",
-                           "Shutter", "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience"}) {
+  for (const char* name :
+       {"Brake", "PressureRelease", "TickTock", "Success", "Failure", "Error", "Shutter",
+        "ButtonClick", "AdBreakAlert", "Engine", "NightAmbience", "Unlocked", "EagleCry"}) {
     SCOPED_TRACE(name);
     const AudioClip* clip = audio.FindClip(name);
     ASSERT_NE(clip, nullptr);
