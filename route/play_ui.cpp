@@ -648,6 +648,11 @@ bool PlayUI::OnLevelFailed(FailureCause cause) {
     GameManager::IsGameOverCalled = true;
   }
   SetLevelDone();
+  if (!IsRouteLevel()) {
+    // A failure at the final bay must not be followed by a second one when the countdown
+    // later runs out.
+    StopSequence("Timer");
+  }
   if (cause == FailureCause::CountdownEnded) {
     if (AudioSource* tick = On<AudioSource>(TicTocSfx)) {
       tick->Stop();
@@ -668,6 +673,14 @@ bool PlayUI::OnLevelFailed(FailureCause cause) {
   }
   StartGameOver(kGameOverWait);
   return true;
+}
+
+bool PlayUI::OnCheckpointLevelFailed() {
+  return OnLevelFailed(FailureCause::CheckpointStopped);
+}
+
+void PlayUI::ShowModeInstruction(const std::string& text) {
+  SetText(ModeInstructionsText, text);
 }
 
 void PlayUI::StartGameOver(float wait) {
@@ -727,7 +740,20 @@ void PlayUI::OnSkipAdClosedWithoutReward() {
 }
 
 Task PlayUI::SkipLevelResultCo(bool result) {
+  if (!result && !runOver_) {
+    // The checkpoint modes' skip button is pressed while the run is healthy: no ad only
+    // costs the player the error message, the drive goes on.
+    PlaySound(ErrorSfx);
+    SetText(AdStatus, "- AD NOT AVAILABLE\nTRY NEXT TIME");
+    Show(AdForSkipLevelPanel, true);
+    co_await WaitSeconds(2.0);
+    Show(AdForSkipLevelPanel, false);
+    co_return;
+  }
   SetLevelDone();
+  if (!IsRouteLevel()) {
+    StopSequence("Timer");
+  }
   if (!result) {
     Show(PlayPanel, false);
     PlaySound(ErrorSfx);

@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "assets/physics_scene_visuals.h"
 #include "boot/boot_operations.h"
+#include "modes/modes_operations.h"
 #include "platform/engine/engine.h"
 #include "platform/vehicle/vehicle_operations.h"
 #include "promo/cp_manager.h"
@@ -26,6 +27,7 @@ void RegisterGame(Engine& engine) {
   RegisterPlayUIOperations(operations);
   RegisterSkipLevelOperations(operations);
   RegisterVehicleControlOperations(operations);
+  RegisterModesOperations(operations);
   RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
