@@ -1,0 +1,204 @@
+// The reversing pilot on a plain yard in process: the test truck with one or two trailers
+// backs along a path into a bay, and the parking judgement of the checkpoint modes (the
+// tractor's X within 0.4 m of the bay's, its heading within 5.625 degrees) must hold.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/physics_world.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/trailer.h"
+#include "platform/vehicle/truck_template.h"
+#include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/physics_test_scene.h"
+#include "tests/modes_autopilot/articulated_pilot.h"
+#include "tests/modes_autopilot/truck_geometry.h"
+
+namespace bv::test {
+namespace {
+
+constexpr std::string_view kYard = "ArticulatedYard";
+constexpr const char* kSecondTrailer = "SecondTrailer";
+constexpr float kStep = 0.02F;
+constexpr int kStepsPerTick = 5;
+
+struct BayCase {
+  const char* name;
+  int trailers;
+  /// The bay: where the tractor's origin must stop (x, z) and the heading it must have
+  /// there (degrees); the truck starts at the origin facing +Z and backs in.
+  glm::vec2 bay;
+  float bayYaw;
+};
+
+void PrintTo(const BayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReversingPilot : public ::testing::TestWithParam<BayCase> {
+ protected:
+  void SetUp() override {
+    const int trailers = GetParam().trailers;
+    engine.RegisterScene(std::string(kYard), [trailers](Scene& scene) {
+      PhysicsTestSceneOptions options;
+      options.trafficDensity = 0.0F;
+      options.trailer = trailers >= 1;
+      BuildPhysicsTestScene(scene, options);
+      if (trailers < 2) {
+        return;
+      }
+      // A second semi-trailer on a fifth wheel over the first one's axles (a B-double).
+      GameObject* first = scene.FindRoot(physics_test_scene::kTrailer);
+      SemiTrailerSpec spec;
+      spec.length = 9.0F;
+      spec.boxSize.z = 9.0F;
+      spec.kingpinAhead = 3.8F;
+      GameObject& second = scene.CreateRoot(kSecondTrailer);
+      const float coupling = -3.9F;
+      second.local().position =
+          first->local().position + glm::vec3(0.0F, 0.0F, coupling - KingpinPosition(spec).z);
+      BuildSemiTrailer(second, spec);
+      auto& joint = second.AddComponent<ConfigurableJoint>();
+      joint.connectedBody = first;
+      joint.anchor = KingpinPosition(spec);
+      joint.angularXLimit = 12.0F;
+      joint.angularZLimit = 4.0F;
+      joint.solverIterations = 40;
+      joint.SetAngularYLimit(70.0F);
+    });
+    ASSERT_TRUE(engine.LoadSceneNow(kYard));
+    world = engine.GetService<PhysicsWorld>();
+    registry = engine.GetService<VehicleRegistry>();
+    truck = engine.FindPath(physics_test_scene::kTruck);
+    ASSERT_NE(truck, nullptr);
+    for (const char* name : {physics_test_scene::kTrailer.data(), kSecondTrailer}) {
+      if (GameObject* t = engine.FindPath(name); t != nullptr) {
+        trailerObjects.push_back(t);
+      }
+    }
+    ASSERT_EQ(trailerObjects.size(), static_cast<std::size_t>(trailers));
+    car = truck->GetComponent<CarController>();
+    Steps(50);  // settle on the suspension
+    geometry = MeasureGeometry(*truck, trailerObjects);
+    ASSERT_EQ(geometry.units.size(), static_cast<std::size_t>(trailers) + 1);
+  }
+
+  void Steps(int n) {
+    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
+    while (world->stats().steps < target) {
+      clock.Advance(kStep);
+      engine.RunFrame();
+    }
+  }
+
+  std::vector<TruckPose> Poses() const {
+    std::vector<TruckPose> poses{GroundPose(*truck)};
+    for (const GameObject* t : trailerObjects) {
+      poses.push_back(GroundPose(*t));
+    }
+    return poses;
+  }
+
+  VirtualClock clock;
+  Engine engine{clock};
+  PhysicsWorld* world = nullptr;
+  VehicleRegistry* registry = nullptr;
+  GameObject* truck = nullptr;
+  CarController* car = nullptr;
+  std::vector<const GameObject*> trailerObjects;
+  ArticulatedGeometry geometry;
+};
+
+TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
+  const BayCase& c = GetParam();
+  // The rearmost axle's path: from where it stands, backwards, curving into the bay's
+  // line and then straight along it to where that axle stands when the tractor is in.
+  const std::vector<float> offsets = geometry.StraightOffsets();
+  const glm::vec2 bayForward(std::sin(c.bayYaw * 0.017453292F), std::cos(c.bayYaw * 0.017453292F));
+  const std::size_t last = geometry.units.size() - 1;
+  const glm::vec2 axleEnd = c.bay + bayForward * (offsets[last] + geometry.units[last].axle);
+  const std::vector<TruckPose> start = Poses();
+  const glm::vec2 startBack = -glm::vec2(std::sin(start[last].yawDegrees * 0.017453292F),
+                                         std::cos(start[last].yawDegrees * 0.017453292F));
+  AutopilotLimits limits;
+  limits.laneOffset = 0.0F;
+  limits.cruise = 2.0F;
+  limits.stopBrake = 0.5F;
+  const float chain = -offsets[last] + 8.0F;
+  const RoadPlan path(CurveTo(RearAxle(start, geometry), startBack, axleEnd, -bayForward, chain),
+                      {}, limits);
+  ReversePilot pilot(path, geometry, limits);
+
+  car->StartEngine();
+  car->SetSemiAutomaticGear(true);
+  ASSERT_TRUE(car->SetDirection(-1));
+  float worstHitch = 0.0F;
+  float worstOff = 0.0F;
+  int tick = 0;
+  for (; tick < 1200 && !pilot.stopped(); ++tick) {
+    const std::vector<TruckPose> poses = Poses();
+    const DriveControls d = pilot.Drive(poses, car->speed() / 3.6F, kStep * kStepsPerTick);
+    const int wanted = pilot.pullingStraight() ? 1 : -1;
+    if (car->direction() != wanted) {
+      registry->SetScriptedInput(DrivingInput{0.0F, 1.0F, d.steer, false});
+      if (car->speed() < 1.0F) {
+        car->SetDirection(wanted);
+      }
+    } else {
+      registry->SetScriptedInput(DrivingInput{d.throttle, d.brake, d.steer, d.handbrake});
+    }
+    Steps(kStepsPerTick);
+    if (std::getenv("BV_AUTOPILOT_TRACE") != nullptr) {
+      std::printf("t=%.1f axle s=%.1f off=%.2f v=%.1f st=%.2f th=%.2f br=%.2f", tick * 0.1,
+                  pilot.progress(), pilot.offPath(), car->speed(), d.steer, d.throttle, d.brake);
+      for (std::size_t i = 1; i < poses.size(); ++i) {
+        std::printf(" h%zu=%.1f", i, AngleDifference(poses[i - 1].yawDegrees, poses[i].yawDegrees));
+      }
+      std::printf("%s\n", pilot.pullingStraight() ? " PULL" : "");
+    }
+    worstHitch = std::max(worstHitch, pilot.worstHitch());
+    if (pilot.progress() > 10.0F) {
+      worstOff = std::max(worstOff, std::abs(pilot.offPath()));
+    }
+  }
+  Steps(100);  // brakes held: the truck stands
+
+  const TruckPose end = GroundPose(*truck);
+  const float along = glm::dot(end.position - c.bay, bayForward);
+  const glm::vec2 side = end.position - c.bay - bayForward * along;
+  std::printf(
+      "[reversing] %s: %.1f s, tractor %.2f m off the bay line, %.2f deg off, %.1f m "
+      "short; worst hitch %.0f deg, worst off path %.2f m\n",
+      c.name, tick * kStep * kStepsPerTick, glm::length(side),
+      AngleDifference(end.yawDegrees, c.bayYaw), along, worstHitch, worstOff);
+  EXPECT_TRUE(pilot.stopped()) << "did not reach the end of the path in 120 s";
+  EXPECT_LE(glm::length(side), 0.4F) << "tractor beside the bay's line";
+  EXPECT_LE(std::abs(AngleDifference(end.yawDegrees, c.bayYaw)), 5.625F);
+  EXPECT_LE(std::abs(along), 2.5F) << "tractor stopped away from the bay's middle";
+  EXPECT_LT(car->speed(), 3.0F);
+}
+
+// Bays behind the start: straight back off the line, a quarter turn, an S into a bay
+// beside the start.
+INSTANTIATE_TEST_SUITE_P(
+    Bays, ReversingPilot,
+    ::testing::Values(BayCase{"NoTrailerSIntoTheNextBay", 0, {-6.0F, -30.0F}, 0.0F},
+                      BayCase{"OneTrailerStraightBackOffTheLine", 1, {2.0F, -45.0F}, 0.0F},
+                      BayCase{"OneTrailerQuarterTurn", 1, {-35.0F, -50.0F}, 90.0F},
+                      BayCase{"OneTrailerSIntoTheNextBay", 1, {-12.0F, -60.0F}, 0.0F},
+                      BayCase{"TwoTrailersStraightBackOffTheLine", 2, {1.5F, -55.0F}, 0.0F},
+                      BayCase{"TwoTrailersSIntoTheNextBay", 2, {-10.0F, -80.0F}, 0.0F},
+                      BayCase{"TwoTrailersQuarterTurn", 2, {-30.0F, -70.0F}, 90.0F}),
+    [](const ::testing::TestParamInfo<BayCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace bv::test
