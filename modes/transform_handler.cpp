@@ -5,9 +5,15 @@
 namespace bv {
 
 void TransformHandler::SetRotation(float angle) {
-  glm::vec3 euler = EulerDegreesFromQuat(gameObject().local().rotation);
-  euler.x = angle;
-  gameObject().local().rotation = QuatFromEulerDegrees(euler);
+  glm::quat& rotation = gameObject().local().rotation;
+  if (!known_ || rotation != written_) {
+    const glm::vec3 euler = EulerDegreesFromQuat(rotation);
+    headingDegrees_ = euler.y;
+    rollDegrees_ = euler.z;
+    known_ = true;
+  }
+  written_ = QuatFromEulerDegrees({angle, headingDegrees_, rollDegrees_});
+  rotation = written_;
 }
 
 }  // namespace bv

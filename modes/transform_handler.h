@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/engine/engine.h"
 
 namespace bv {
@@ -12,6 +14,15 @@ class TransformHandler final : public Component {
  public:
   /// Sets the local tilt about X to `angle` degrees, keeping the Y and Z angles.
   void SetRotation(float angle);
+
+ private:
+  // At a tilt of 90 degrees the heading and the roll can no longer be told apart in the
+  // rotation, so the marker keeps the ones it had standing (read again if something else
+  // turned it in between).
+  bool known_ = false;
+  float headingDegrees_ = 0.0F;
+  float rollDegrees_ = 0.0F;
+  glm::quat written_{1.0F, 0.0F, 0.0F, 0.0F};
 };
 
 }  // namespace bv
