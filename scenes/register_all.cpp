@@ -14,6 +14,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/play_scene.h"
 #include "scenes/route_trucks.h"
+#include "scenes/training_env.h"
 #include "vehicle/vehicle_control_handler.h"
 
 namespace bv {
@@ -31,6 +32,7 @@ void RegisterGame(Engine& engine) {
   RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
+  RegisterTrainingEnvResources(engine);
   RegisterPlayScene(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
   RegisterPhysicsTestScene(engine);

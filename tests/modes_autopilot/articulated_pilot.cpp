@@ -14,7 +14,8 @@ constexpr float kRadToDeg = 57.29578F;
 // too little lock left to bring the trailer back.
 constexpr float kMaxHitchSetPoint = 40.0F * kDegToRad;
 // A hitch folded further than this (degrees) cannot be recovered by backing: pull forward
-// until every hitch is within `kStraightEnough` again, or at most `kPullMetres`.
+// until every hitch is within `kStraightEnough` again, or at most `kPullMetres` (or the
+// chain's length, if longer).
 constexpr float kJackknife = 50.0F;
 constexpr float kStraightEnough = 6.0F;
 constexpr float kPullMetres = 14.0F;
@@ -124,17 +125,20 @@ DriveControls ReversePilot::Drive(const std::vector<TruckPose>& units, float spe
 
   if (!straightening_ && worstHitch_ > kJackknife && n >= 1) {
     straightening_ = true;
-    straightFrom_ = arc_;
+    straightFrom_ = units[0].position;
   }
   if (straightening_) {
-    // Pulling forward straightens the chain by itself; turning the tractor towards the
-    // first trailer speeds that up.
+    // Pulling forward straightens the chain by itself; turning the tractor back towards
+    // the first trailer's heading speeds that up.
     const float hitch = AngleDifference(units[0].yawDegrees, units[1].yawDegrees);
-    out.steer = std::clamp(hitch / 25.0F, -1.0F, 1.0F);
+    out.steer = std::clamp(-hitch / 25.0F, -1.0F, 1.0F);
     out.throttle = std::min(0.35F, throttle_ + limits_.throttleRate * dt);
     throttle_ = out.throttle;
-    if (worstHitch_ < kStraightEnough || straightFrom_ - arc_ > kPullMetres) {
+    const float chain = -geometry_.StraightOffsets().back();
+    if (worstHitch_ < kStraightEnough ||
+        glm::length(units[0].position - straightFrom_) > std::max(kPullMetres, chain)) {
       straightening_ = false;
+      ++pulls_;
       throttle_ = 0.0F;
       out.throttle = 0.0F;
       out.brake = 1.0F;

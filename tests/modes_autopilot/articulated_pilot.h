@@ -65,8 +65,12 @@ class ReversePilot {
   float worstHitch() const { return worstHitch_; }
   /// True once the rearmost axle reached the end and the brakes hold.
   bool stopped() const { return holding_; }
-  /// True while the pilot has given up backing to pull the chain straight again.
+  /// True while the pilot has given up backing to pull the chain straight again (forward
+  /// gear wanted). The path from before is no use afterwards: plan a new one from where
+  /// the truck then stands.
   bool pullingStraight() const { return straightening_; }
+  /// How many times it has pulled forward to straighten the chain.
+  int pulls() const { return pulls_; }
 
  private:
   /// Front-wheel angle (radians, left positive) that drives the chain back along the path.
@@ -82,7 +86,8 @@ class ReversePilot {
   float throttle_ = 0.0F;
   bool holding_ = false;
   bool straightening_ = false;
-  float straightFrom_ = 0.0F;
+  glm::vec2 straightFrom_{0.0F};
+  int pulls_ = 0;
 };
 
 /// A path that ends at `end` heading along `endDirection` (unit vector): the last

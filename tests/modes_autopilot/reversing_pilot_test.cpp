@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenarios/physics_test_scene.h"
 #include "tests/modes_autopilot/articulated_pilot.h"
+#include "tests/modes_autopilot/checkpoint_course.h"
 #include "tests/modes_autopilot/truck_geometry.h"
 
 namespace bv::test {
@@ -38,6 +40,8 @@ struct BayCase {
   /// there (degrees); the truck starts at the origin facing +Z and backs in.
   glm::vec2 bay;
   float bayYaw;
+  /// Backed on full lock first until the first hitch folds this far (degrees).
+  float foldFirst = 0.0F;
 };
 
 void PrintTo(const BayCase& c, std::ostream* os) {
@@ -120,34 +124,52 @@ class ReversingPilot : public ::testing::TestWithParam<BayCase> {
 
 TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
   const BayCase& c = GetParam();
-  // The rearmost axle's path: from where it stands, backwards, curving into the bay's
-  // line and then straight along it to where that axle stands when the tractor is in.
-  const std::vector<float> offsets = geometry.StraightOffsets();
+  car->StartEngine();
+  car->SetSemiAutomaticGear(true);
+  ASSERT_TRUE(car->SetDirection(-1));
+  if (c.foldFirst > 0.0F) {
+    registry->SetScriptedInput(DrivingInput{0.4F, 0.0F, 1.0F, false});
+    for (int i = 0; i < 1000 && std::abs(AngleDifference(Poses()[0].yawDegrees,
+                                                         Poses()[1].yawDegrees)) < c.foldFirst;
+         ++i) {
+      Steps(1);
+    }
+    registry->SetScriptedInput(DrivingInput{0.0F, 1.0F, 0.0F, false});
+    Steps(100);
+    ASSERT_GE(std::abs(AngleDifference(Poses()[0].yawDegrees, Poses()[1].yawDegrees)), c.foldFirst);
+  }
+  // The rearmost axle backs from where it stands into the bay's line and straight along it
+  // to where it stands when the tractor is in; after pulling forward to straighten a folded
+  // chain the path is planned again from there.
   const glm::vec2 bayForward(std::sin(c.bayYaw * 0.017453292F), std::cos(c.bayYaw * 0.017453292F));
-  const std::size_t last = geometry.units.size() - 1;
-  const glm::vec2 axleEnd = c.bay + bayForward * (offsets[last] + geometry.units[last].axle);
-  const std::vector<TruckPose> start = Poses();
-  const glm::vec2 startBack = -glm::vec2(std::sin(start[last].yawDegrees * 0.017453292F),
-                                         std::cos(start[last].yawDegrees * 0.017453292F));
+  const CourseLeg leg{true, {CourseTarget{c.bay, c.bayYaw, CourseTarget::Kind::Final}}};
   AutopilotLimits limits;
   limits.laneOffset = 0.0F;
   limits.cruise = 2.0F;
   limits.stopBrake = 0.5F;
-  const float chain = -offsets[last] + 8.0F;
-  const RoadPlan path(CurveTo(RearAxle(start, geometry), startBack, axleEnd, -bayForward, chain),
-                      {}, limits);
-  ReversePilot pilot(path, geometry, limits);
+  std::unique_ptr<RoadPlan> path;
+  std::unique_ptr<ReversePilot> pilot;
+  auto plan = [&] {
+    pilot.reset();
+    path = std::make_unique<RoadPlan>(ReversePath(Poses(), geometry, leg), std::vector<glm::vec2>{},
+                                      limits);
+    pilot = std::make_unique<ReversePilot>(*path, geometry, limits);
+  };
+  plan();
 
-  car->StartEngine();
-  car->SetSemiAutomaticGear(true);
-  ASSERT_TRUE(car->SetDirection(-1));
+  int pulls = 0;
   float worstHitch = 0.0F;
   float worstOff = 0.0F;
   int tick = 0;
-  for (; tick < 1200 && !pilot.stopped(); ++tick) {
+  for (; tick < 1200 && !pilot->stopped(); ++tick) {
     const std::vector<TruckPose> poses = Poses();
-    const DriveControls d = pilot.Drive(poses, car->speed() / 3.6F, kStep * kStepsPerTick);
-    const int wanted = pilot.pullingStraight() ? 1 : -1;
+    const DriveControls d = pilot->Drive(poses, car->speed() / 3.6F, kStep * kStepsPerTick);
+    if (pilot->pulls() > 0) {
+      pulls += pilot->pulls();
+      plan();
+      continue;
+    }
+    const int wanted = pilot->pullingStraight() ? 1 : -1;
     if (car->direction() != wanted) {
       registry->SetScriptedInput(DrivingInput{0.0F, 1.0F, d.steer, false});
       if (car->speed() < 1.0F) {
@@ -159,15 +181,15 @@ TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
     Steps(kStepsPerTick);
     if (std::getenv("BV_AUTOPILOT_TRACE") != nullptr) {
       std::printf("t=%.1f axle s=%.1f off=%.2f v=%.1f st=%.2f th=%.2f br=%.2f", tick * 0.1,
-                  pilot.progress(), pilot.offPath(), car->speed(), d.steer, d.throttle, d.brake);
+                  pilot->progress(), pilot->offPath(), car->speed(), d.steer, d.throttle, d.brake);
       for (std::size_t i = 1; i < poses.size(); ++i) {
         std::printf(" h%zu=%.1f", i, AngleDifference(poses[i - 1].yawDegrees, poses[i].yawDegrees));
       }
-      std::printf("%s\n", pilot.pullingStraight() ? " PULL" : "");
+      std::printf("%s\n", pilot->pullingStraight() ? " PULL" : "");
     }
-    worstHitch = std::max(worstHitch, pilot.worstHitch());
-    if (pilot.progress() > 10.0F) {
-      worstOff = std::max(worstOff, std::abs(pilot.offPath()));
+    worstHitch = std::max(worstHitch, pilot->worstHitch());
+    if (pilot->progress() > 10.0F) {
+      worstOff = std::max(worstOff, std::abs(pilot->offPath()));
     }
   }
   Steps(100);  // brakes held: the truck stands
@@ -180,11 +202,12 @@ TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
       "short; worst hitch %.0f deg, worst off path %.2f m\n",
       c.name, tick * kStep * kStepsPerTick, glm::length(side),
       AngleDifference(end.yawDegrees, c.bayYaw), along, worstHitch, worstOff);
-  EXPECT_TRUE(pilot.stopped()) << "did not reach the end of the path in 120 s";
+  EXPECT_TRUE(pilot->stopped()) << "did not reach the end of the path in 120 s";
   EXPECT_LE(glm::length(side), 0.4F) << "tractor beside the bay's line";
   EXPECT_LE(std::abs(AngleDifference(end.yawDegrees, c.bayYaw)), 5.625F);
   EXPECT_LE(std::abs(along), 2.5F) << "tractor stopped away from the bay's middle";
   EXPECT_LT(car->speed(), 3.0F);
+  EXPECT_EQ(pulls > 0, c.foldFirst > 0.0F) << pulls << " pulls forward to straighten the chain";
 }
 
 // Bays behind the start: straight back off the line, a quarter turn, an S into a bay
@@ -197,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BayCase{"OneTrailerSIntoTheNextBay", 1, {-12.0F, -60.0F}, 0.0F},
                       BayCase{"TwoTrailersStraightBackOffTheLine", 2, {1.5F, -55.0F}, 0.0F},
                       BayCase{"TwoTrailersSIntoTheNextBay", 2, {-10.0F, -80.0F}, 0.0F},
-                      BayCase{"TwoTrailersQuarterTurn", 2, {-30.0F, -70.0F}, 90.0F}),
+                      BayCase{"TwoTrailersQuarterTurn", 2, {-30.0F, -70.0F}, 90.0F},
+                      // Folded past recovery by backing: it pulls forward, then backs in.
+                      BayCase{"OneTrailerFoldedFirst", 1, {-20.0F, -60.0F}, 0.0F, 55.0F},
+                      BayCase{"TwoTrailersFoldedFirst", 2, {-20.0F, -80.0F}, 0.0F, 55.0F}),
     [](const ::testing::TestParamInfo<BayCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -13,14 +13,12 @@
 
 namespace bv::test {
 
-/// A route level started with --route-level in the game binary, and the driver commands
-/// the scenarios use, by what a player sees.
-class RouteLevel {
+/// The game binary under the driver, with the commands the scenarios use, by what a player
+/// sees.
+class GameDriver {
  public:
-  RouteLevel(const std::filesystem::path& dataDir, int level, std::vector<std::string> extra = {})
-      : game_(dataDir, Args(level, std::move(extra))) {
-    Step(2);
-  }
+  GameDriver(const std::filesystem::path& dataDir, std::vector<std::string> args)
+      : game_(dataDir, std::move(args)) {}
 
   using json = nlohmann::json;
 
@@ -106,12 +104,23 @@ class RouteLevel {
   void StartEngine() { Click("**/EngineStateBtn"); }
 
  private:
+  DriverProcess game_;
+};
+
+/// A route level started with --route-level in the game binary.
+class RouteLevel : public GameDriver {
+ public:
+  RouteLevel(const std::filesystem::path& dataDir, int level, std::vector<std::string> extra = {})
+      : GameDriver(dataDir, Args(level, std::move(extra))) {
+    Step(2);
+  }
+
+ private:
   static std::vector<std::string> Args(int level, std::vector<std::string> extra) {
     std::vector<std::string> args{"--route-level", std::to_string(level)};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
-  DriverProcess game_;
 };
 
 /// A fresh data folder per test, removed afterwards.
