@@ -400,6 +400,9 @@ void PlayUI::StartCheckpointLevel() {
   Show(own, true);
   handler->SetupLevel();
   currentlevelTime = handler->GetCurrentLevelTime();
+  // The countdown shows the level's time from the start, not what the scene was built with.
+  SetText(SecondsText, TwoDigits(currentlevelTime % 60));
+  SetText(MinText, TwoDigits((currentlevelTime / 60) % 60));
 
   if (GameObject* truck = engine().Instantiate("TrainingVehicle")) {
     for (const auto& c : truck->components()) {
