@@ -108,16 +108,17 @@ void ModeUnlockButtons::SetUpButtons(const char* requestOperation) {
 
 void ModeUnlockButtons::OnModeClicked() {
   menu::Store(engine(), ClickedKey(), kYes);
-  DestroyObject(engine(), NewModeHighlighter);
+  for (ModeUnlockButtons* group : Groups()) {
+    DestroyObject(engine(), group->NewModeHighlighter);
+  }
 }
 
-Task ModeUnlockButtons::ShowResultCo(bool result, std::string successText,
-                                     std::vector<ModeUnlockButtons*> groups) {
+Task ModeUnlockButtons::ShowResultCo(bool result, std::string successText) {
   std::string clip;
   if (result) {
     menu::SetText(UnlockedOrNotPanelText, std::move(successText));
     menu::Store(engine(), UnlockedKey(), kYes);
-    for (ModeUnlockButtons* group : groups) {
+    for (ModeUnlockButtons* group : Groups()) {
       group->ShowUnlocked();
     }
     clip = UnlockedSfx;
@@ -146,6 +147,10 @@ std::string UnlockMode::ClickedKey() const {
   return "Is" + ModeName + "Clicked";
 }
 
+std::vector<ModeUnlockButtons*> UnlockMode::Groups() {
+  return GroupsOf(engine(), ModeName);
+}
+
 std::string UnlockMode::AnnouncedKey() const {
   return "Is" + ModeName + "Announced";
 }
@@ -171,8 +176,8 @@ void UnlockMode::UnlockThisMode() {
 Task UnlockMode::UnlockModeAdResultCo(bool result) {
   AdsService& ads = AdsServiceOf(engine());
   const std::string key = ads.RewardedAdFor();
-  std::vector<ModeUnlockButtons*> groups = GroupsOf(engine(), key);
   if (key != ModeName) {
+    const std::vector<ModeUnlockButtons*> groups = GroupsOf(engine(), key);
     // The dispatch hands the result to the first UnlockMode it finds; it belongs to the
     // groups of the mode whose ad was watched, or a paid unlock would land on another mode.
     auto* owner = groups.empty() ? nullptr : static_cast<UnlockMode*>(groups.front());
@@ -188,7 +193,7 @@ Task UnlockMode::UnlockModeAdResultCo(bool result) {
     ads.SetRewardedAdFor(kNoReward);
     co_return;
   }
-  co_await ShowResultCo(result, UnlockModeSuccessText(), std::move(groups));
+  co_await ShowResultCo(result, UnlockModeSuccessText());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,8 +217,7 @@ void UnlockTrainingMode::OnUnlockTrainingModeClicked() {
 }
 
 Task UnlockTrainingMode::UnlockTrainingModeAdResultCo(bool result) {
-  std::vector<ModeUnlockButtons*> groups(1, this);
-  co_await ShowResultCo(result, UnlockTrainingModeSuccessText(), std::move(groups));
+  co_await ShowResultCo(result, UnlockTrainingModeSuccessText());
 }
 
 // ---------------------------------------------------------------------------------------------

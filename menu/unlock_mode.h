@@ -31,7 +31,8 @@ class ModeUnlockButtons : public Component {
   ObjectRef UnlockedOrNotPanel;
   ObjectRef UnlockedOrNotPanelText;
 
-  /// Stores the highlight as dismissed and removes it (the usable button's click).
+  /// Stores the highlight as dismissed and removes it from every group of the mode (the
+  /// usable button's click).
   void OnModeClicked();
 
  protected:
@@ -41,11 +42,13 @@ class ModeUnlockButtons : public Component {
   /// Shows the usable button in place of the locked one.
   void ShowUnlocked();
   /// The result of the ad: the message and sound for kResultSeconds; on success the mode is
-  /// stored as unlocked and every group in `groups` (this one among them) swaps its buttons.
-  Task ShowResultCo(bool result, std::string successText, std::vector<ModeUnlockButtons*> groups);
+  /// stored as unlocked and every group of the mode swaps its buttons.
+  Task ShowResultCo(bool result, std::string successText);
 
   virtual std::string UnlockedKey() const = 0;
   virtual std::string ClickedKey() const = 0;
+  /// The live groups that share this one's keys, this one among them.
+  virtual std::vector<ModeUnlockButtons*> Groups() = 0;
   /// Adds a click action to the button of `object` (an operation of this type by name,
   /// called only while this component lives).
   void AddClick(const ObjectRef& object, const char* operation);
@@ -76,6 +79,7 @@ class UnlockMode final : public ModeUnlockButtons {
  protected:
   std::string UnlockedKey() const override;
   std::string ClickedKey() const override;
+  std::vector<ModeUnlockButtons*> Groups() override;
 
  private:
   std::string AnnouncedKey() const;
@@ -99,6 +103,7 @@ class UnlockTrainingMode final : public ModeUnlockButtons {
  protected:
   std::string UnlockedKey() const override;
   std::string ClickedKey() const override;
+  std::vector<ModeUnlockButtons*> Groups() override { return {this}; }
 };
 
 /// Result messages of the unlocks (rich text).
