@@ -12,8 +12,9 @@
 namespace bv::assets {
 namespace {
 
-const glm::vec4 kAsphalt{0.31F, 0.32F, 0.34F, 1.0F};
-const glm::vec4 kLaneAsphalt{0.23F, 0.24F, 0.26F, 1.0F};
+const glm::vec4 kSlab{0.58F, 0.58F, 0.56F, 1.0F};
+const glm::vec4 kLaneAsphalt{0.24F, 0.25F, 0.27F, 1.0F};
+const glm::vec4 kJoint{0.42F, 0.42F, 0.41F, 1.0F};
 const glm::vec4 kConcrete{0.76F, 0.75F, 0.71F, 1.0F};
 const glm::vec4 kWhite{0.95F, 0.95F, 0.92F, 1.0F};
 const glm::vec4 kYellow{0.98F, 0.78F, 0.1F, 1.0F};
@@ -128,18 +129,28 @@ glm::vec2 Meet(glm::vec2 p, glm::vec2 d, glm::vec2 q, glm::vec2 e) {
 MeshPtr TrainingPad(glm::vec2 size, const std::vector<GroundLane>& lanes) {
   MeshBuilder b("TrainingPad");
   const glm::vec2 half = size * 0.5F;
-  // Tiles of about 20 m with a faint patchwork, as poured slabs are.
-  const int nx = std::max(1, static_cast<int>(std::round(size.x / 20.0F)));
-  const int nz = std::max(1, static_cast<int>(std::round(size.y / 20.0F)));
+  // Poured concrete slabs of about 10 m with a faint patchwork and dark joints between them,
+  // so the yard reads as a yard and distances can be judged from above.
+  const int nx = std::max(1, static_cast<int>(std::round(size.x / 10.0F)));
+  const int nz = std::max(1, static_cast<int>(std::round(size.y / 10.0F)));
+  const float sx = size.x / static_cast<float>(nx);
+  const float sz = size.y / static_cast<float>(nz);
   for (int i = 0; i < nx; ++i) {
     for (int k = 0; k < nz; ++k) {
-      const glm::vec2 lo{-half.x + size.x * static_cast<float>(i) / static_cast<float>(nx),
-                         -half.y + size.y * static_cast<float>(k) / static_cast<float>(nz)};
-      const glm::vec2 hi{-half.x + size.x * static_cast<float>(i + 1) / static_cast<float>(nx),
-                         -half.y + size.y * static_cast<float>(k + 1) / static_cast<float>(nz)};
-      const float shade = 0.97F + 0.05F * std::sin(static_cast<float>(i * 7 + k * 13) * 1.7F);
-      FlatRect(b, lo, hi, 0.0F, glm::vec4(glm::vec3(kAsphalt) * shade, 1.0F));
+      const glm::vec2 lo{-half.x + sx * static_cast<float>(i),
+                         -half.y + sz * static_cast<float>(k)};
+      const glm::vec2 hi = lo + glm::vec2(sx, sz);
+      const float shade = 0.96F + 0.06F * std::sin(static_cast<float>(i * 7 + k * 13) * 1.7F);
+      FlatRect(b, lo, hi, 0.0F, glm::vec4(glm::vec3(kSlab) * shade, 1.0F));
     }
+  }
+  for (int i = 1; i < nx; ++i) {
+    const float x = -half.x + sx * static_cast<float>(i);
+    FlatRect(b, {x - 0.06F, -half.y}, {x + 0.06F, half.y}, 0.002F, kJoint);
+  }
+  for (int k = 1; k < nz; ++k) {
+    const float z = -half.y + sz * static_cast<float>(k);
+    FlatRect(b, {-half.x, z - 0.06F}, {half.x, z + 0.06F}, 0.002F, kJoint);
   }
   // Kerb round the pad, a step up so it reads as an edge from above.
   constexpr float kKerb = 1.2F;
@@ -275,7 +286,7 @@ MeshPtr LampPost(float height) {
 
 MeshPtr LampHead(float height) {
   MeshBuilder b("LampHead");
-  b.Box({0.0F, height - 0.2F, 1.55F}, {0.42F, 0.04F, 0.7F}, glm::vec4(1.0F, 0.95F, 0.8F, 1.0F));
+  b.Box({0.0F, height - 0.2F, 1.55F}, {0.56F, 0.12F, 0.9F}, glm::vec4(1.0F, 0.95F, 0.8F, 1.0F));
   return b.Build();
 }
 
@@ -329,13 +340,27 @@ MeshPtr StripedBarrier() {
 
 MeshPtr GatePosts(float width) {
   MeshBuilder b("GatePosts");
-  constexpr float kHeight = 2.4F;
+  // High enough for the cab and a box trailer to pass under the banner.
+  constexpr float kHeight = 5.6F;
+  constexpr int kBands = 8;
   for (const float x : {-width * 0.5F, width * 0.5F}) {
-    b.Box({x, 0.05F, 0.0F}, {0.6F, 0.1F, 0.6F}, kDark);
-    for (int i = 0; i < 6; ++i) {
-      const float h = kHeight / 6.0F;
-      b.Box({x, 0.1F + h * (static_cast<float>(i) + 0.5F), 0.0F}, {0.22F, h, 0.22F},
+    b.Box({x, 0.05F, 0.0F}, {0.7F, 0.1F, 0.7F}, kDark);
+    for (int i = 0; i < kBands; ++i) {
+      const float h = kHeight / static_cast<float>(kBands);
+      b.Box({x, 0.1F + h * (static_cast<float>(i) + 0.5F), 0.0F}, {0.26F, h, 0.26F},
             i % 2 == 0 ? kOrange : kWhite);
+    }
+  }
+  // The banner: a chequered board across the top.
+  const float top = kHeight + 0.1F;
+  b.Box({0.0F, top + 0.35F, 0.0F}, {width + 0.3F, 0.8F, 0.12F}, kDark);
+  const int squares = std::max(4, static_cast<int>(width / 0.5F));
+  const float sq = width / static_cast<float>(squares);
+  for (int i = 0; i < squares; ++i) {
+    for (int row = 0; row < 2; ++row) {
+      const glm::vec4& c = (i + row) % 2 == 0 ? kWhite : kDark;
+      const float x = -width * 0.5F + sq * (static_cast<float>(i) + 0.5F);
+      b.Box({x, top + 0.15F + 0.35F * static_cast<float>(row), 0.0F}, {sq, 0.35F, 0.16F}, c);
     }
   }
   return b.Build();

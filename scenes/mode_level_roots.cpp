@@ -32,7 +32,7 @@ namespace {
 namespace names = level_roots;
 
 // Metres a marker board floats above its gate, and its size.
-constexpr float kMarkerHeight = 4.6F;
+constexpr float kMarkerHeight = 8.0F;
 constexpr float kMarkerSize = 2.4F;
 // Length of the parked trailer at a pickup.
 constexpr float kPickupTrailerLength = 13.0F;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/checkpoint_sparkle.h"
@@ -68,12 +69,14 @@ std::vector<assets::GroundBayPaint> AllBays(const CheckpointLevels& levels) {
   for (const auto* list : {&levels.training, &levels.advtraining, &levels.parking}) {
     for (const CheckpointLevel& level : *list) {
       const assets::GroundBayPaint paint{level.final.bayCentre, level.final.baySize};
-      bool known = false;
+      // Bays of different levels that overlap are painted once (the first), so the lines
+      // never cross; the current level's own bay glows on top anyway.
+      bool overlaps = false;
       for (const auto& b : bays) {
-        known = known || (glm::length(b.centre - paint.centre) < 0.5F &&
-                          glm::length(b.size - paint.size) < 0.5F);
+        const glm::vec2 gap = glm::abs(b.centre - paint.centre) - (b.size + paint.size) * 0.5F;
+        overlaps = overlaps || (gap.x < 0.5F && gap.y < 0.5F);
       }
-      if (!known) {
+      if (!overlaps) {
         bays.push_back(paint);
       }
     }
@@ -137,13 +140,13 @@ void AddLamps(GameObject& root, const CheckpointLevels& levels, bool night) {
       GameObject& beam = o.AddChild("Light");
       beam.local().position = {0.0F, kLampHeight - 0.3F, 1.6F};
       // Pointing down and a little out over the pad.
-      beam.local().rotation = QuatFromEulerDegrees({70.0F, 0.0F, 0.0F});
+      beam.local().rotation = QuatFromEulerDegrees({40.0F, 0.0F, 0.0F});
       auto& spot = beam.AddComponent<SpotLight>();
       spot.color = {1.0F, 0.9F, 0.72F, 1.0F};
-      spot.intensity = 2.2F;
-      spot.range = 38.0F;
-      spot.spotAngle = 110.0F;
-      spot.innerSpotAngle = 60.0F;
+      spot.intensity = 3.0F;
+      spot.range = 70.0F;
+      spot.spotAngle = 120.0F;
+      spot.innerSpotAngle = 70.0F;
     }
   };
   for (float x = -half.x + 10.0F; x <= half.x - 10.0F + 0.1F; x += kLampSpacing) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -234,6 +235,31 @@ TEST(CheckpointCourses, CoursesAreClearOfSolidPropsAndStayOnTheGround) {
       // The painted bay holds the rig parked in it.
       EXPECT_GE(bay.baySize.y + 0.01F, bay.box.size.y) << "bay shorter than its stop box";
       EXPECT_GE(bay.baySize.x, 2.0F * kTractorHalfWidth + 0.8F) << "bay too narrow";
+    }
+  }
+}
+
+// The ground paints every level's bay once; a bay overlapping another level's would be
+// left out, and its level would light a stop box outside any painted lines.
+TEST(CheckpointCourses, BaysOfDifferentLevelsDoNotOverlap) {
+  struct Bay {
+    std::string name;
+    glm::vec2 centre;
+    glm::vec2 size;
+  };
+  std::vector<Bay> bays;
+  for (const char* mode : {"trainingmode", "advtrainingmode", "parkingmode"}) {
+    const auto& levels = *Shipped().ForMode(mode);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      bays.push_back({std::string(mode) + " level " + std::to_string(i + 1),
+                      levels[i].final.bayCentre, levels[i].final.baySize});
+    }
+  }
+  for (std::size_t a = 0; a < bays.size(); ++a) {
+    for (std::size_t b = a + 1; b < bays.size(); ++b) {
+      const glm::vec2 gap =
+          glm::abs(bays[a].centre - bays[b].centre) - (bays[a].size + bays[b].size) * 0.5F;
+      EXPECT_FALSE(gap.x < 0.5F && gap.y < 0.5F) << bays[a].name << " and " << bays[b].name;
     }
   }
 }
