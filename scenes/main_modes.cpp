@@ -187,10 +187,10 @@ GameObject& MakeLevelTile(GameObject& parent, int level, const std::string& titl
       kit::MakeKitButton(parent, "Level" + number, "", at, size, palette::kSecondary);
   Label(tile, "LevelCaption", "LEVEL", {0, size.y * 0.5F - 22.0F}, {size.x - 20.0F, 30},
         type::kCaption, palette::kTextMuted);
-  RimmedLabel(tile, "LevelNumberText", "<b>" + number + "</b>", {0, 8}, {size.x - 20.0F, 70},
+  RimmedLabel(tile, "LevelNumberText", "<b>" + number + "</b>", {0, 12}, {size.x - 20.0F, 70},
               type::kTitle);
-  RimmedLabel(tile, "LevelTitleText", Upper(title), {0, -size.y * 0.5F + 40.0F},
-              {size.x - 24.0F, 52}, 19);
+  RimmedLabel(tile, "LevelTitleText", Upper(title), {0, -size.y * 0.5F + 46.0F},
+              {size.x - 24.0F, 48}, 18);
 
   // Completed: a green seal with a tick at the top right corner.
   GameObject& done = Holder(tile, "levelcompleted", size, false);
@@ -246,14 +246,14 @@ LevelMenu MakeLevelMenu(GameObject& canvas, GameObject& mainPanel, MainUI& ui, c
                                     type::kCaption, palette::kTextMuted);
   kit::Anchor(caption, {0.5F, 1}, {0.5F, 1}, {0, -94});
 
-  const glm::vec2 cardSize{1180, 470};
-  GameObject& card = kit::MakeKitPanel(panel, "Levels", {0, -18}, cardSize, palette::kPanel);
+  const glm::vec2 cardSize{1180, 480};
+  GameObject& card = kit::MakeKitPanel(panel, "Levels", {0, -30}, cardSize, palette::kPanel);
   const int count = levels != nullptr ? static_cast<int>(levels->size()) : 0;
   if (count == 0) {
     Label(card, "NoLevelsText", "<size=30>THE LEVELS OF THIS MODE\nCOULD NOT BE LOADED</size>",
           {0, 0}, {900, 160}, type::kBody);
   }
-  const Grid grid = GridFor(std::max(count, 1), cardSize - glm::vec2(90.0F, 120.0F));
+  const Grid grid = GridFor(std::max(count, 1), cardSize - glm::vec2(90.0F, 70.0F));
   const int rows = (count + grid.columns - 1) / std::max(grid.columns, 1);
   for (int i = 0; i < count; ++i) {
     const int row = i / grid.columns;
@@ -272,12 +272,11 @@ LevelMenu MakeLevelMenu(GameObject& canvas, GameObject& mainPanel, MainUI& ui, c
     menu.MyLevels.emplace_back(tile);
   }
 
-  // The all-levels offer of the menu, at hand where the locks are; clear of the menu banner
-  // along the bottom middle.
-  GameObject& unlockAll = kit::MakeKitButton(panel, "UnlockAllModeLevelsBtn", "UNLOCK ALL LEVELS",
-                                             {0, 0}, {360, 88}, palette::kAccent, icons::kIconAd);
-  unlockAll.FindChild("Text")->GetComponent<Text>()->fontSize = type::kCaption;
-  kit::Anchor(unlockAll, {1, 0}, {1, 0}, {-28, 16});
+  // The all-levels offer of the menu at hand where the locks are, opposite the back button.
+  GameObject& unlockAll = kit::MakeKitButton(panel, "UnlockAllModeLevelsBtn", "ALL LEVELS", {0, 0},
+                                             {240, 92}, palette::kAccent, icons::kIconAd);
+  unlockAll.FindChild("Text")->GetComponent<Text>()->fontSize = 26;
+  kit::Anchor(unlockAll, {1, 1}, {1, 1}, {-24, -22});
   return {&panel, &back, &unlockAll, &menu};
 }
 

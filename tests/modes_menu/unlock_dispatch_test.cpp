@@ -96,6 +96,18 @@ TEST_F(UnlockDispatchTest, AResultOpensOnlyTheGroupsOfTheWatchedModeEvenWhenAnot
   EXPECT_FALSE(engine.FindPath("Menu/UnlockedOrNotPanel")->activeSelf());
 }
 
+TEST_F(UnlockDispatchTest, TheResultStaysItsThreeSecondsOfRealTimeWhileTheGameIsPaused) {
+  AdsManager& ads = StartMenu({kAdvAndParking});
+  engine.SetTimeScale(0.0001);
+  WatchAd(ads, kAdvAndParking, true);
+  ASSERT_LT(engine.timeScale(), 0.01);
+  GameObject* panel = engine.FindPath("Menu/UnlockedOrNotPanel");
+  RealSeconds(2.9);
+  EXPECT_TRUE(panel->activeSelf());
+  RealSeconds(0.2);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
 TEST_F(UnlockDispatchTest, AFailedAdOfTheWatchedModeShowsTheErrorAndOpensNothing) {
   AdsManager& ads = StartMenu({"SeasonMode", kAdvAndParking});
   WatchAd(ads, kAdvAndParking, false);
