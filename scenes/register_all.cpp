@@ -4,6 +4,7 @@
 #include "assets/physics_scene_visuals.h"
 #include "boot/boot_operations.h"
 #include "modes/modes_operations.h"
+#include "modes/reversing_aids.h"
 #include "platform/engine/engine.h"
 #include "platform/vehicle/vehicle_operations.h"
 #include "promo/cp_manager.h"
@@ -15,6 +16,7 @@
 #include "scenes/play_scene.h"
 #include "scenes/route_trucks.h"
 #include "scenes/training_env.h"
+#include "scenes/training_vehicle.h"
 #include "vehicle/vehicle_control_handler.h"
 
 namespace bv {
@@ -28,10 +30,12 @@ void RegisterGame(Engine& engine) {
   RegisterPlayUIOperations(operations);
   RegisterSkipLevelOperations(operations);
   RegisterVehicleControlOperations(operations);
+  RegisterReversingAidsOperations(operations);
   RegisterModesOperations(operations);
   RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
+  RegisterTrainingVehicleResource(engine);
   RegisterTrainingEnvResources(engine);
   RegisterPlayScene(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
