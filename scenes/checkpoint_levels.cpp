@@ -1,5 +1,6 @@
 #include "scenes/checkpoint_levels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -23,19 +24,19 @@ struct LevelsError : std::runtime_error {
   throw LevelsError(what);
 }
 
-// Length (metres) a trailer reaches behind the tractor's back; a painted bay is that much
-// longer than the tractor's own stop box.
-float TrailerReach(const std::string& trailer) {
+// How far the rig reaches behind the tractor's middle, hitched straight (metres): the
+// painted bay runs back that far from the stop box, with a little to spare.
+float RigRearReach(const std::string& trailer) {
   if (trailer == "SemiTrailer1") {
-    return 13.0F;
+    return 11.6F;
   }
   if (trailer == "SemiTrailer2") {
-    return 15.0F;
+    return 13.2F;
   }
   if (trailer == "DoubleSemiTrailer") {
-    return 22.0F;
+    return 13.5F;
   }
-  return 0.0F;
+  return 3.7F;
 }
 
 constexpr std::array<const char*, 4> kTrailers{"None", "SemiTrailer1", "SemiTrailer2",
@@ -226,11 +227,13 @@ class Reader {
           Number(Field(*it, "z", where + ".bay"), where + ".bay.z", -half_.y, half_.y)};
       bay.baySize = Pair(Field(*it, "size", where + ".bay"), where + ".bay.size", 1.0F, 60.0F);
     } else {
-      // The stop box plus the trailer's reach behind the tractor, a little wider.
-      const float reach = TrailerReach(trailer);
+      // From the front of the stop box back past the rig's tail, a little wider than the box.
       const float facing = std::fabs(h - 180.0F) < 0.01F ? -1.0F : 1.0F;
-      bay.baySize = {bay.box.size.x + 1.0F, bay.box.size.y + reach};
-      bay.bayCentre = {bay.box.pose.position.x, bay.box.pose.position.y - facing * reach * 0.5F};
+      const float front = bay.box.size.y * 0.5F;
+      const float back = std::max(bay.box.size.y * 0.5F, RigRearReach(trailer) + 0.8F);
+      bay.baySize = {bay.box.size.x + 1.0F, front + back};
+      bay.bayCentre = {bay.box.pose.position.x,
+                       bay.box.pose.position.y + facing * (front - back) * 0.5F};
     }
     const glm::vec2 lo = bay.bayCentre - bay.baySize * 0.5F;
     const glm::vec2 hi = bay.bayCentre + bay.baySize * 0.5F;

@@ -36,6 +36,8 @@ constexpr float kMarkerHeight = 8.0F;
 constexpr float kMarkerSize = 2.4F;
 // Length of the parked trailer at a pickup.
 constexpr float kPickupTrailerLength = 13.0F;
+// From the training tractor's fifth wheel back to its tail (metres).
+constexpr float kFifthWheelToTail = 2.9F;
 
 struct Looks {
   MaterialPtr plain = MakeMaterial("TrainingLevel", glm::vec4(1.0F));
@@ -138,7 +140,10 @@ void AddPickup(GameObject& root, const TrailerPickup& pickup, const Looks& looks
   GameObject& o = root.AddChild(names::kTrailerPickup);
   o.SetTag("trainingtrailer");
   Place(o, pickup.pose);
-  AddTrigger(o, pickup.size);
+  // A thin box where the tractor's tail is when its fifth wheel stands under the kingpin,
+  // so the hitched trailer appears where the parked one stood.
+  BoxCollider& box = AddTrigger(o, {3.0F, 0.6F});
+  box.center.z = -kFifthWheelToTail;
   o.AddComponent<AudioSource>().clip = training_env::kHitchClip;
   // The parked trailer goes with the pickup; the truck's own trailer appears hitched.
   GameObject& trailer = o.AddChild("ParkedTrailer");
@@ -146,7 +151,8 @@ void AddPickup(GameObject& root, const TrailerPickup& pickup, const Looks& looks
   AddMesh(trailer, assets::ParkedTrailer(kPickupTrailerLength, {0.95F, 0.55F, 0.1F, 1.0F}),
           looks.plain, true);
   GameObject& band = o.AddChild("Band");
-  AddMesh(band, assets::GateBand(pickup.size.x, pickup.size.y), looks.band, false);
+  band.local().position.z = -kFifthWheelToTail;
+  AddMesh(band, assets::GateBand(3.0F, 1.2F), looks.band, false);
 }
 
 void AddInstructions(GameObject& root, const CheckpointLevel& level, const ObjectRef& playui) {

@@ -19,20 +19,21 @@ namespace {
 
 const std::string kContent = std::string(BRIMVALE_SOURCE_DIR) + "/content";
 
-// The tractor is 7.5 m long and 2.6 m wide; trailers reach this far behind its middle.
-constexpr float kTractorHalfLength = 3.8F;
+// The training tractor reaches 4 m ahead of its middle and is 2.6 m wide; hitched straight,
+// the rig reaches this far behind it.
+constexpr float kTractorHalfLength = 4.0F;
 constexpr float kTractorHalfWidth = 1.3F;
 float RearReach(const std::string& trailer) {
   if (trailer == "SemiTrailer1") {
-    return 15.0F;
+    return 11.6F;
   }
   if (trailer == "SemiTrailer2") {
-    return 17.0F;
+    return 13.2F;
   }
   if (trailer == "DoubleSemiTrailer") {
-    return 25.0F;
+    return 13.5F;
   }
-  return kTractorHalfLength;
+  return 3.7F;
 }
 
 // Speeds a careful learner keeps (m/s) and what a pickup and a park cost on top (s).
@@ -234,6 +235,11 @@ TEST(CheckpointCourses, CoursesAreClearOfSolidPropsAndStayOnTheGround) {
           << "start inside the final bay";
       // The painted bay holds the rig parked in it.
       EXPECT_GE(bay.baySize.y + 0.01F, bay.box.size.y) << "bay shorter than its stop box";
+      const float facing =
+          bay.box.pose.heading > 90.0F && bay.box.pose.heading < 270.0F ? -1.0F : 1.0F;
+      const float tailZ = bay.box.pose.position.y - facing * RearReach(level.trailer);
+      EXPECT_LE(std::fabs(tailZ - bay.bayCentre.y), bay.baySize.y * 0.5F)
+          << "rig's tail outside the bay";
       EXPECT_GE(bay.baySize.x, 2.0F * kTractorHalfWidth + 0.8F) << "bay too narrow";
     }
   }
