@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
@@ -18,17 +20,20 @@ constexpr float kMargin = 10.0F;
 // A drawing on the picture in ground metres: it maps world x, z to pixels (north up).
 class MapCanvas {
  public:
-  MapCanvas(const TrainingGround& ground, int width, int height) {
+  // Shows the world rectangle `lo`..`hi` (x, z metres), as large as fits.
+  MapCanvas(glm::vec2 lo, glm::vec2 hi, int width, int height) {
     image_.width = width;
     image_.height = height;
     image_.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    scale_ = std::min((static_cast<float>(width) - 2.0F * kMargin) / ground.size.x,
-                      (static_cast<float>(height) - 2.0F * kMargin) / ground.size.y);
+    const glm::vec2 size = glm::max(hi - lo, glm::vec2(1.0F));
+    scale_ = std::min((static_cast<float>(width) - 2.0F * kMargin) / size.x,
+                      (static_cast<float>(height) - 2.0F * kMargin) / size.y);
     centre_ = {static_cast<float>(width) * 0.5F, static_cast<float>(height) * 0.5F};
+    world_ = (lo + hi) * 0.5F;
   }
 
   glm::vec2 Px(glm::vec2 world) const {
-    return {centre_.x + world.x * scale_, centre_.y - world.y * scale_};
+    return {centre_.x + (world.x - world_.x) * scale_, centre_.y - (world.y - world_.y) * scale_};
   }
   float scale() const { return scale_; }
 
@@ -117,7 +122,47 @@ class MapCanvas {
   RgbaImage image_;
   float scale_ = 1.0F;
   glm::vec2 centre_{0.0F};
+  glm::vec2 world_{0.0F};
 };
+
+// The part of the ground a level uses, with room round it, at the picture's proportions.
+std::pair<glm::vec2, glm::vec2> LevelView(const TrainingGround& ground,
+                                          const CheckpointLevel& level) {
+  glm::vec2 lo = level.start.position;
+  glm::vec2 hi = lo;
+  auto take = [&](glm::vec2 p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  };
+  if (level.pickup) {
+    take(level.pickup->pose.position);
+  }
+  for (const CheckpointGate& g : level.checkpoints) {
+    take(g.box.pose.position);
+  }
+  take(level.final.bayCentre - level.final.baySize * 0.5F);
+  take(level.final.bayCentre + level.final.baySize * 0.5F);
+  for (const GroundProp& p : level.props) {
+    take(p.pose.position);
+  }
+  constexpr float kRoom = 22.0F;
+  lo -= glm::vec2(kRoom);
+  hi += glm::vec2(kRoom);
+  // Widen the short side to the picture's proportions, never past the whole ground.
+  const float aspect = static_cast<float>(kLevelMapWidth) / static_cast<float>(kLevelMapHeight);
+  glm::vec2 size = hi - lo;
+  if (size.x < size.y * aspect) {
+    size.x = size.y * aspect;
+  } else {
+    size.y = size.x / aspect;
+  }
+  const glm::vec2 most = ground.size + glm::vec2(12.0F);
+  if (size.x > most.x || size.y > most.y) {
+    return {-most * 0.5F, most * 0.5F};
+  }
+  const glm::vec2 mid = (lo + hi) * 0.5F;
+  return {mid - size * 0.5F, mid + size * 0.5F};
+}
 
 const glm::vec4 kGrass{0.34F, 0.52F, 0.24F, 1.0F};
 const glm::vec4 kPadColour{0.36F, 0.37F, 0.4F, 1.0F};
@@ -173,7 +218,8 @@ std::vector<RoutePoint> RouteUpTo(const std::vector<RoutePoint>& route, float t)
 
 RgbaImage DrawLevelMap(const TrainingGround& ground, const CheckpointLevel& level, int frame,
                        int frames) {
-  MapCanvas m(ground, kLevelMapWidth, kLevelMapHeight);
+  const auto [viewLo, viewHi] = LevelView(ground, level);
+  MapCanvas m(viewLo, viewHi, kLevelMapWidth, kLevelMapHeight);
   const glm::vec2 half = ground.size * 0.5F;
   m.Fill({0.0F, 0.0F}, {static_cast<float>(kLevelMapWidth), static_cast<float>(kLevelMapHeight)},
          kGrass, [](glm::vec2) { return true; });
@@ -201,7 +247,7 @@ RgbaImage DrawLevelMap(const TrainingGround& ground, const CheckpointLevel& leve
         kBayColour);
   for (const GroundProp& p : level.props) {
     if (p.kind == "cone") {
-      m.Dot(p.pose.position, 1.6F, kConeColour);
+      m.Dot(p.pose.position, std::max(1.6F, 0.5F * m.scale()), kConeColour);
     } else if (p.kind == "container") {
       m.Box(p.pose.position, {2.5F, 12.0F}, p.pose.heading, kContainerColour);
     } else {
@@ -223,7 +269,7 @@ RgbaImage DrawLevelMap(const TrainingGround& ground, const CheckpointLevel& leve
   const float t = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 1.0F;
   const std::vector<RoutePoint> drawn = RouteUpTo(route, t);
   for (std::size_t i = 1; i < drawn.size(); ++i) {
-    m.Line(drawn[i - 1].at, drawn[i].at, 2.5F, kRouteColour);
+    m.Line(drawn[i - 1].at, drawn[i].at, std::max(2.5F, 0.8F * m.scale()), kRouteColour);
   }
   const RoutePoint& truck = drawn.back();
   // Before the pickup or in a level that starts with one, a trailer trails the truck.

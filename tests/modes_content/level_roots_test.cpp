@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/physics/collider.h"
+#include "platform/render/png_io.h"
 #include "platform/render/texture_library.h"
 #include "platform/ui/image.h"
 #include "scenes/mode_level_roots.h"
@@ -96,6 +99,13 @@ TEST_F(LevelRootsTest, HandlersHoldOneInactiveRootPerLevelWithItsTimeTitleAndMap
       const RgbaImage* picture = library->Find(frame->sprite);
       ASSERT_NE(picture, nullptr) << frame->sprite;
       EXPECT_GT(picture->width, 0);
+      if (const char* dir = std::getenv("BV_GROUND_SHOTS")) {
+        std::string error;
+        std::filesystem::create_directories(dir);
+        WritePng(std::filesystem::path(dir) /
+                     (std::string(mode) + "_map" + std::to_string(i + 1) + ".png"),
+                 *picture, error);
+      }
     }
   }
 }
