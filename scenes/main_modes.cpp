@@ -103,7 +103,7 @@ GameObject& Sliced(GameObject& parent, std::string name, glm::vec2 at, glm::vec2
 }
 
 /// A small rounded tag ("NEW", "AD") that takes no pointers.
-GameObject& Tag(GameObject& parent, std::string name, std::string text, glm::vec2 at,
+GameObject& Tag(GameObject& parent, std::string name, const std::string& text, glm::vec2 at,
                 glm::vec2 size, glm::vec4 color, std::string icon = "") {
   GameObject& tag =
       Sliced(parent, std::move(name), at, size, color, icons::kButton,

@@ -23,7 +23,7 @@ class UnlockDispatchTest : public AdsFixture {
 
   /// A menu whose groups carry these mode names, all locked, in this order, sharing one
   /// result panel.
-  AdsManager& StartMenu(std::vector<std::string> modeNames) {
+  AdsManager& StartMenu(const std::vector<std::string>& modeNames) {
     return StartWithAdsLoaded([modeNames](Scene& scene) {
       GameObject& menu = scene.CreateRoot("Menu");
       GameObject& panel = menu.AddChild("UnlockedOrNotPanel");
