@@ -21,6 +21,7 @@
 #include "route/vehicle_angle.h"
 #include "route/vehicle_position.h"
 #include "route/zoom_in_out.h"
+#include "scenes/mode_level_roots.h"
 #include "scenes/scene_kit.h"
 #include "scenes/training_env.h"
 #include "vehicle/vehicle_control_handler.h"
@@ -200,11 +201,11 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
 }
 
 /// The truck-to-trailer angle while reversing: a dial with a needle and the angle in degrees,
-/// top centre under the instructions.
+/// bottom centre between the steering and the pedals.
 GameObject& BuildAngleDisplay(GameObject& playPanel, ReversingAids& aids) {
-  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {0, 130}, {260, 92}, kHudBack,
+  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {0, 40}, {260, 92}, kHudBack,
                              assets::play_sprites::kPill);
-  kit::Anchor(holder, kBottom, kBottom, {0, 270});
+  kit::Anchor(holder, kBottom, kBottom, {0, 40});
   Label(holder, "Caption", "<size=20>TRAILER</size>", {-40, 24}, {140, 26}, 20,
         palette::kTextMuted);
   GameObject& text = Label(holder, "TrailerAngleText", "0\xC2\xB0", {-40, -10}, {140, 50}, 40);
@@ -272,18 +273,18 @@ void BuildAidSwitches(VehicleControlHandler& controls, ReversingAids& aids,
   parts.push_back(&group);
 }
 
-void FillLevels(Engine& engine, ModePlayHandler& handler, std::string_view mode) {
+/// The mode's levels from the content: their roots under the handler's object, their maps
+/// under the guide panel's holder, and the handler's lists.
+void BuildLevels(Engine& engine, GameObject& handlerObject, ModePlayHandler& handler,
+                 GameObject& mapHolder, std::string_view mode, PlayUI& ui) {
   const CheckpointLevels* levels = CheckpointLevelsOf(engine);
   const std::vector<CheckpointLevel>* list = levels != nullptr ? levels->ForMode(mode) : nullptr;
   if (list == nullptr) {
     LogError("scenes", "no levels for \"" + std::string(mode) + "\": its handler stays empty");
     return;
   }
-  for (const CheckpointLevel& level : *list) {
-    handler.LevelsTime.push_back(level.time);
-    handler.LevelsTitle.push_back(level.title);
-    handler.LevelsDesc.push_back(level.description);
-  }
+  BuildModeLevelRoots(engine, mode, *list, handlerObject, handler, &mapHolder,
+                      ObjectRef(ui.gameObject()));
 }
 
 }  // namespace
@@ -355,7 +356,7 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
     handler->TitleText = guide.title;
     handler->DecText = guide.description;
     handler->StartEngineWarning = guide.startEngine;
-    FillLevels(engine, *handler, look.mode);
+    BuildLevels(engine, *handlerObject, *handler, *guide.mapHolder, look.mode, ui);
   }
 
   // The countdown and the instructions sit at the top, where the route's level number is.
@@ -364,6 +365,13 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
   }
   if (GameObject* box = ui.ModeInstructions.get()) {
     kit::Anchor(*box, kTop, kTop, {0, -116});
+  }
+  // The skip offer goes beside the countdown, clear of the driving direction buttons.
+  if (GameObject* skip = ui.WatchAdToSkipLevelOfTrainingModes.get()) {
+    kit::Anchor(*skip, kTop, kTop, {250, -24});
+    if (auto* rect = skip->GetComponent<RectTransform>()) {
+      rect->sizeDelta = {220, 84};
+    }
   }
 
   // The reversing aids belong to the checkpoint levels alone; a route level's camera popup

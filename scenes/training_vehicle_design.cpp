@@ -40,8 +40,9 @@ RouteTruckDesign Tractor() {
   d.look.bed = assets::BedKind::FifthWheel;
   d.look.paint = {0.12F, 0.3F, 0.68F, 1.0F};
   d.yDiff = 0.3F;
-  d.cameraDistance = 10.0F;
-  d.cameraHeight = 3.0F;
+  // Far and high enough behind the bare tractor to see the course ahead over its cab.
+  d.cameraDistance = 14.0F;
+  d.cameraHeight = 4.5F;
   return d;
 }
 
