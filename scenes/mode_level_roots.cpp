@@ -1,9 +1,12 @@
 #include "scenes/mode_level_roots.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "assets/training_env_meshes.h"
 #include "modes/blinker.h"
@@ -75,6 +78,38 @@ glm::quat Heading(float degrees) {
   return QuatFromEulerDegrees({0.0F, degrees, 0.0F});
 }
 
+// For each checkpoint (the final one last), whether the truck reaches it backing: it lies
+// behind the way the truck faces after the previous target (a pickup is always backed to).
+std::vector<bool> ReachedBacking(const CheckpointLevel& level) {
+  auto forward = [](float heading) {
+    const float a = glm::radians(heading);
+    return glm::vec2(std::sin(a), std::cos(a));
+  };
+  glm::vec2 at = level.start.position;
+  float heading = level.start.heading;
+  if (level.pickup) {
+    at = level.pickup->pose.position;
+    heading = level.pickup->pose.heading;
+  }
+  std::vector<glm::vec2> targets;
+  for (const CheckpointGate& g : level.checkpoints) {
+    targets.push_back(g.box.pose.position);
+  }
+  targets.push_back(level.final.box.pose.position);
+  std::vector<bool> out;
+  for (const glm::vec2& t : targets) {
+    const glm::vec2 d = t - at;
+    const bool back = glm::dot(d, forward(heading)) < 0.0F;
+    out.push_back(back);
+    if (glm::length(d) > 1.0F) {
+      const glm::vec2 face = back ? -d : d;
+      heading = glm::degrees(std::atan2(face.x, face.y));
+    }
+    at = t;
+  }
+  return out;
+}
+
 void Place(GameObject& o, const GroundPose& pose) {
   o.local().position = OnGround(pose.position);
   o.local().rotation = Heading(pose.heading);
@@ -94,14 +129,18 @@ BoxCollider& AddTrigger(GameObject& o, glm::vec2 size) {
   return box;
 }
 
-void AddMarker(GameObject& checkpoint, const MeshPtr& arrow, const Looks& looks) {
+// The arrow points the way the truck goes through: laid flat for the top-down camera it
+// points along the gate, or against it where the truck backs through.
+void AddMarker(GameObject& checkpoint, const MeshPtr& arrow, const Looks& looks, bool backing) {
   GameObject& marker = checkpoint.AddChild(names::kMarker);
   marker.local().position = {0.0F, kMarkerHeight, 0.0F};
+  marker.local().rotation = Heading(backing ? 180.0F : 0.0F);
   marker.AddComponent<TransformHandler>();
   AddMesh(marker, arrow, looks.arrow, false);
 }
 
-GameObject& AddGate(GameObject& root, int number, const CheckpointGate& gate, const Looks& looks) {
+GameObject& AddGate(GameObject& root, int number, const CheckpointGate& gate, const Looks& looks,
+                    bool backing) {
   GameObject& o = root.AddChild(names::kCheckpointPrefix + std::to_string(number));
   o.SetTag("checkpoint");
   Place(o, gate.box.pose);
@@ -109,14 +148,15 @@ GameObject& AddGate(GameObject& root, int number, const CheckpointGate& gate, co
   GameObject& posts = o.AddChild("Posts");
   AddMesh(posts, assets::GatePosts(gate.box.size.x), looks.plain, true);
   GameObject& band = o.AddChild("Band");
+  band.local().rotation = Heading(backing ? 180.0F : 0.0F);
   AddMesh(band, assets::GateBand(gate.box.size.x, gate.box.size.y), looks.band, false);
   if (gate.marker) {
-    AddMarker(o, looks.gateArrow, looks);
+    AddMarker(o, looks.gateArrow, looks, backing);
   }
   return o;
 }
 
-GameObject& AddFinal(GameObject& root, const CheckpointBay& bay, const Looks& looks) {
+GameObject& AddFinal(GameObject& root, const CheckpointBay& bay, const Looks& looks, bool backing) {
   GameObject& o = root.AddChild(names::kFinalCheckpoint);
   o.SetTag("checkpointfinal");
   Place(o, bay.box.pose);
@@ -132,7 +172,7 @@ GameObject& AddFinal(GameObject& root, const CheckpointBay& bay, const Looks& lo
   blink.oninterval = 0.6F;
   blink.offinterval = 0.4F;
   blink.blinkobj = glow;
-  AddMarker(o, looks.finalArrow, looks);
+  AddMarker(o, looks.finalArrow, looks, backing);
   return o;
 }
 
@@ -270,11 +310,13 @@ void BuildModeLevelRoots(Engine& engine, std::string_view mode,
     GameObject& start = root.AddChild(names::kVehiclePosition);
     Place(start, level.start);
 
+    const std::vector<bool> backing = ReachedBacking(level);
     std::vector<ObjectRef> chain;
     for (std::size_t c = 0; c < level.checkpoints.size(); ++c) {
-      chain.emplace_back(AddGate(root, static_cast<int>(c + 1), level.checkpoints[c], looks));
+      chain.emplace_back(
+          AddGate(root, static_cast<int>(c + 1), level.checkpoints[c], looks, backing[c]));
     }
-    chain.emplace_back(AddFinal(root, level.final, looks));
+    chain.emplace_back(AddFinal(root, level.final, looks, backing.back()));
     // The progress shows the first checkpoint when the level starts; the rest wait.
     for (std::size_t c = 1; c < chain.size(); ++c) {
       chain[c]->SetActive(false);

@@ -198,5 +198,36 @@ TEST_F(LevelRootsTest, ActivatedRootWakesItsChainUnderItsHandler) {
   }
 }
 
+// Laid flat for the top-down camera, a marker's arrow (its local up) points the way the truck
+// drives through: along the gate, or against it where the truck backs through.
+TEST_F(LevelRootsTest, FlatMarkersPointTheWayTheTruckGoesThrough) {
+  struct Case {
+    const char* path;
+    glm::vec3 pointing;
+  };
+  const Case cases[] = {
+      // Backing south through a gate that faces north.
+      {"parkingmode/Level 6/Checkpoint 1/Marker", {0.0F, 0.0F, -1.0F}},
+      {"parkingmode/Level 6/FinalCheckpoint/Marker", {0.0F, 0.0F, -1.0F}},
+      // Driving east through a gate that faces east.
+      {"advtrainingmode/Level 2/Checkpoint 1/Marker", {1.0F, 0.0F, 0.0F}},
+      // The first gate of a level that starts in reverse.
+      {"advtrainingmode/Level 4/Checkpoint 1/Marker", {-1.0F, 0.0F, 0.0F}},
+  };
+  for (const Case& c : cases) {
+    GameObject* marker = engine.FindPath(c.path);
+    ASSERT_NE(marker, nullptr) << c.path;
+    auto* handler = marker->GetComponent<TransformHandler>();
+    ASSERT_NE(handler, nullptr);
+    handler->SetRotation(90.0F);
+    const glm::vec3 up = marker->Up();
+    EXPECT_NEAR(up.x, c.pointing.x, 0.02F) << c.path;
+    EXPECT_NEAR(up.y, c.pointing.y, 0.02F) << c.path;
+    EXPECT_NEAR(up.z, c.pointing.z, 0.02F) << c.path;
+    handler->SetRotation(0.0F);
+    EXPECT_NEAR(marker->Up().y, 1.0F, 0.02F) << c.path << " stands again";
+  }
+}
+
 }  // namespace
 }  // namespace bv::test
