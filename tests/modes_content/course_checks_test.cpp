@@ -318,7 +318,12 @@ TEST(CheckpointCourses, InstructionZonesLieAlongTheCourseInOrder) {
           }
           walked += l;
         }
-        const glm::vec2 size = level.instructions[z].zone.size;
+        const GroundBox& zone = level.instructions[z].zone;
+        // Shown by driving on, never by standing at the start.
+        EXPECT_FALSE(Inside({zone.pose.position, zone.size * 0.5F, zone.pose.heading},
+                            level.start.position, kTractorHalfLength))
+            << "zone " << z << " under the start";
+        const glm::vec2 size = zone.size;
         EXPECT_LE(best, std::max(size.x, size.y) * 0.5F + 2.0F)
             << "zone " << z << " off the course";
         EXPECT_GT(along, lastAlong) << "zone " << z << " out of order";
