@@ -100,17 +100,26 @@ void PaintLine(MeshBuilder& b, glm::vec2 a, glm::vec2 e, float halfWidth, float 
   const glm::vec2 dir = (e - a) / len;
   const float period = dash + gap;
   constexpr float kStep = 0.5F;
+  // Consecutive painted pieces are joined into one strip: a lane edge is a handful of
+  // quads, not one per half metre.
+  float runStart = -1.0F;
+  auto flush = [&](float end) {
+    if (runStart >= 0.0F) {
+      FlatStrip(b, a + dir * runStart, a + dir * end, halfWidth, kPaintY, c);
+      runStart = -1.0F;
+    }
+  };
   for (float s = 0.0F; s < len; s += kStep) {
     const float s1 = std::min(len, s + kStep);
-    if (gap > 0.0F && std::fmod(s, period) >= dash) {
-      continue;
+    const bool inGap = gap > 0.0F && std::fmod(s, period) >= dash;
+    const bool painted = !inGap && !InOtherLane(a + dir * ((s + s1) * 0.5F), lanes, own);
+    if (painted && runStart < 0.0F) {
+      runStart = s;
+    } else if (!painted) {
+      flush(s);
     }
-    const glm::vec2 mid = a + dir * ((s + s1) * 0.5F);
-    if (InOtherLane(mid, lanes, own)) {
-      continue;
-    }
-    FlatStrip(b, a + dir * s, a + dir * s1, halfWidth, kPaintY, c);
   }
+  flush(len);
 }
 
 // The point where the lines p + t*d and q + u*e meet, or p when they are parallel.
