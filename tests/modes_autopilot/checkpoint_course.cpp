@@ -36,8 +36,10 @@ std::vector<CourseLeg> PlanCourse(const CheckpointLevel& level, float fifthWheel
   std::vector<CourseTarget> targets;
   if (level.pickup) {
     const glm::vec2 ahead = Facing(level.pickup->pose.heading);
-    targets.push_back({level.pickup->pose.position - ahead * fifthWheel, level.pickup->pose.heading,
-                       CourseTarget::Kind::Pickup});
+    // Half a metre further back than the fifth wheel under the kingpin, so the tractor
+    // surely meets the pickup's trigger.
+    targets.push_back({level.pickup->pose.position - ahead * (fifthWheel + 0.5F),
+                       level.pickup->pose.heading, CourseTarget::Kind::Pickup});
   }
   for (const CheckpointGate& g : level.checkpoints) {
     targets.push_back({g.box.pose.position, g.box.pose.heading, CourseTarget::Kind::Gate});
@@ -88,11 +90,31 @@ std::vector<glm::vec3> ReversePath(const std::vector<TruckPose>& units,
   std::vector<glm::vec3> path;
   glm::vec2 at = RearAxle(units, geometry);
   glm::vec2 dir = -Facing(units[n].yawDegrees);
+  // The straight into the final stop: a chain needs about its length and more to settle
+  // straight, a tractor alone a few metres.
+  const float settle = n == 0 ? 5.0F : -behind + 10.0F;
   for (const CourseTarget& t : leg.targets) {
     const glm::vec2 axle = t.at + Facing(t.heading) * behind;
     const glm::vec2 to = -Facing(t.heading);
     const float distance = glm::length(axle - at);
-    Append(path, CurveTo(at, dir, axle, to, StraightInto(t, distance, -behind + 10.0F)));
+    const float straight = StraightInto(t, distance, settle);
+    if (t.kind == CourseTarget::Kind::Final) {
+      // Back straight first and swing over late, as a driver does beside a parked obstacle:
+      // the swing takes what a comfortable S needs for the sideways step, no more.
+      const float along = glm::dot(axle - at, dir);
+      const float step = std::abs(dir.x * (axle - at).y - dir.y * (axle - at).x);
+      const float swing = n == 0 ? std::max(8.0F, 3.0F * step)
+                                 : std::max(2.5F * geometry.TrailerLength(n), 4.0F * step);
+      const float lead = along - straight - swing;
+      if (lead > 1.0F && glm::dot(dir, to) > 0.95F) {
+        const glm::vec2 from = at;
+        for (float d = 1.0F; d <= lead; d += 1.0F) {
+          path.emplace_back(from.x + dir.x * d, 0.0F, from.y + dir.y * d);
+        }
+        at = from + dir * lead;
+      }
+    }
+    Append(path, CurveTo(at, dir, axle, to, straight));
     at = axle;
     dir = to;
   }

@@ -1,5 +1,6 @@
 #include "tests/modes_autopilot/course_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,10 @@ constexpr float kTick = kFramesPerTick / 60.0F;
 constexpr int kTicksPerCheck = 5;
 constexpr float kStuckMetres = 1.0F;
 constexpr double kStuckSeconds = 20.0;
+// Parked further off the bay's line or its heading than this (m, degrees), the truck pulls
+// out and parks again: the game's own limits are 0.4 m and 5.625 degrees.
+constexpr float kShuffleSideways = 0.25F;
+constexpr float kShuffleDegrees = 3.5F;
 
 std::string Where(glm::vec2 p) {
   char text[64];
@@ -80,10 +85,12 @@ CourseResult DriveCourse(TruckIo& truck, const std::vector<CourseLeg>& legs, con
   };
 
   std::ostringstream log;
-  for (std::size_t index = 0; index < legs.size() && result.verdict.empty(); ++index) {
-    const CourseLeg& leg = legs[index];
+  std::vector<CourseLeg> course = legs;
+  int shuffles = 0;
+  for (std::size_t index = 0; index < course.size() && result.verdict.empty(); ++index) {
+    const CourseLeg leg = course[index];
     const bool pickup = leg.targets.back().kind == CourseTarget::Kind::Pickup;
-    const bool last = index + 1 == legs.size();
+    const bool last = index + 1 == course.size();
     const int rig = hitched ? 1 : 0;
     const ArticulatedGeometry& geometry = hitched ? rigs.level : rigs.tractor;
     if (!selectDirection(leg.reverse ? -1 : 1)) {
@@ -159,7 +166,7 @@ CourseResult DriveCourse(TruckIo& truck, const std::vector<CourseLeg>& legs, con
       }
       std::ostringstream at;
       at << " at " << Where(poses[0].position) << " heading " << poses[0].yawDegrees << ", "
-         << poses[0].speed * 3.6F << " km/h, leg " << index + 1 << " of " << legs.size() << " ("
+         << poses[0].speed * 3.6F << " km/h, leg " << index + 1 << " of " << course.size() << " ("
          << (leg.reverse ? "reversing" : "forward") << "), after " << now - start << " s";
       const std::string verdict = truck.Verdict();
       if (!verdict.empty()) {
@@ -181,6 +188,25 @@ CourseResult DriveCourse(TruckIo& truck, const std::vector<CourseLeg>& legs, con
         send(DriveControls{0.0F, 1.0F, 0.0F, true});
         now = truck.Step(30);
         result.legsDriven = static_cast<int>(index) + 1;
+        // Not square in the bay: out along the bay's line and in again, as a driver
+        // shuffles; at most twice.
+        const CourseTarget& bay = leg.targets.back();
+        const TruckPose p = truck.Poses(rig)[0];
+        const glm::vec2 along(std::sin(bay.heading * 0.017453292F),
+                              std::cos(bay.heading * 0.017453292F));
+        const glm::vec2 off = p.position - bay.at;
+        const float sideways = std::abs(off.x * along.y - off.y * along.x);
+        const float turned = std::abs(AngleDifference(p.yawDegrees, bay.heading));
+        if (shuffles < 2 && truck.Verdict().empty() &&
+            (sideways > kShuffleSideways || turned > kShuffleDegrees)) {
+          ++shuffles;
+          const float out = std::max(10.0F, -geometry.StraightOffsets().back() + 6.0F);
+          course.push_back(CourseLeg{!leg.reverse,
+                                     {CourseTarget{bay.at + along * (leg.reverse ? out : -out),
+                                                   bay.heading, CourseTarget::Kind::Gate}}});
+          course.push_back(leg);
+          log << " (shuffle: " << sideways << " m, " << turned << " deg off)";
+        }
         break;
       }
     }

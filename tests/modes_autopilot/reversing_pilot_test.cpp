@@ -23,6 +23,7 @@
 #include "scenarios/physics_test_scene.h"
 #include "tests/modes_autopilot/articulated_pilot.h"
 #include "tests/modes_autopilot/checkpoint_course.h"
+#include "tests/modes_autopilot/course_runner.h"
 #include "tests/modes_autopilot/truck_geometry.h"
 
 namespace bv::test {
@@ -31,7 +32,6 @@ namespace {
 constexpr std::string_view kYard = "ArticulatedYard";
 constexpr const char* kSecondTrailer = "SecondTrailer";
 constexpr float kStep = 0.02F;
-constexpr int kStepsPerTick = 5;
 
 struct BayCase {
   const char* name;
@@ -49,7 +49,7 @@ void PrintTo(const BayCase& c, std::ostream* os) {
 }
 
 class ReversingPilot : public ::testing::TestWithParam<BayCase> {
- protected:
+ public:
   void SetUp() override {
     const int trailers = GetParam().trailers;
     engine.RegisterScene(std::string(kYard), [trailers](Scene& scene) {
@@ -122,6 +122,33 @@ class ReversingPilot : public ::testing::TestWithParam<BayCase> {
   ArticulatedGeometry geometry;
 };
 
+/// The yard's truck as the course runner drives it.
+class YardTruck : public TruckIo {
+ public:
+  explicit YardTruck(ReversingPilot& yard) : yard_(yard) {}
+  std::vector<TruckPose> Poses(int /*rig*/) override {
+    std::vector<TruckPose> poses = yard_.Poses();
+    poses[0].speed = yard_.car->speed() / 3.6F;
+    return poses;
+  }
+  int Direction() override { return yard_.car->direction(); }
+  bool PressDirection(int direction) override { return yard_.car->SetDirection(direction); }
+  void Controls(const DriveControls& c) override {
+    yard_.registry->SetScriptedInput(DrivingInput{c.throttle, c.brake, c.steer, c.handbrake});
+  }
+  double Step(int frames) override {
+    yard_.Steps(frames * 5 / 6);  // physics steps of 1/50 s for frames of 1/60 s
+    seconds_ += frames / 60.0;
+    return seconds_;
+  }
+  bool TrailerPicked() override { return true; }
+  std::string Verdict() override { return ""; }
+
+ private:
+  ReversingPilot& yard_;
+  double seconds_ = 0.0;
+};
+
 TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
   const BayCase& c = GetParam();
   car->StartEngine();
@@ -138,60 +165,13 @@ TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
     Steps(100);
     ASSERT_GE(std::abs(AngleDifference(Poses()[0].yawDegrees, Poses()[1].yawDegrees)), c.foldFirst);
   }
-  // The rearmost axle backs from where it stands into the bay's line and straight along it
-  // to where it stands when the tractor is in; after pulling forward to straighten a folded
-  // chain the path is planned again from there.
+  // Backed as a checkpoint level's final leg is: the rearmost axle from where it stands into
+  // the bay's line and straight along it, re-planned after pulling a folded chain straight,
+  // and out and in again when it stops off the line.
   const glm::vec2 bayForward(std::sin(c.bayYaw * 0.017453292F), std::cos(c.bayYaw * 0.017453292F));
   const CourseLeg leg{true, {CourseTarget{c.bay, c.bayYaw, CourseTarget::Kind::Final}}};
-  AutopilotLimits limits;
-  limits.laneOffset = 0.0F;
-  limits.cruise = 2.0F;
-  limits.stopBrake = 0.5F;
-  std::unique_ptr<RoadPlan> path;
-  std::unique_ptr<ReversePilot> pilot;
-  auto plan = [&] {
-    pilot.reset();
-    path = std::make_unique<RoadPlan>(ReversePath(Poses(), geometry, leg), std::vector<glm::vec2>{},
-                                      limits);
-    pilot = std::make_unique<ReversePilot>(*path, geometry, limits);
-  };
-  plan();
-
-  int pulls = 0;
-  float worstHitch = 0.0F;
-  float worstOff = 0.0F;
-  int tick = 0;
-  for (; tick < 1200 && !pilot->stopped(); ++tick) {
-    const std::vector<TruckPose> poses = Poses();
-    const DriveControls d = pilot->Drive(poses, car->speed() / 3.6F, kStep * kStepsPerTick);
-    if (pilot->pulls() > 0) {
-      pulls += pilot->pulls();
-      plan();
-      continue;
-    }
-    const int wanted = pilot->pullingStraight() ? 1 : -1;
-    if (car->direction() != wanted) {
-      registry->SetScriptedInput(DrivingInput{0.0F, 1.0F, d.steer, false});
-      if (car->speed() < 1.0F) {
-        car->SetDirection(wanted);
-      }
-    } else {
-      registry->SetScriptedInput(DrivingInput{d.throttle, d.brake, d.steer, d.handbrake});
-    }
-    Steps(kStepsPerTick);
-    if (std::getenv("BV_AUTOPILOT_TRACE") != nullptr) {
-      std::printf("t=%.1f axle s=%.1f off=%.2f v=%.1f st=%.2f th=%.2f br=%.2f", tick * 0.1,
-                  pilot->progress(), pilot->offPath(), car->speed(), d.steer, d.throttle, d.brake);
-      for (std::size_t i = 1; i < poses.size(); ++i) {
-        std::printf(" h%zu=%.1f", i, AngleDifference(poses[i - 1].yawDegrees, poses[i].yawDegrees));
-      }
-      std::printf("%s\n", pilot->pullingStraight() ? " PULL" : "");
-    }
-    worstHitch = std::max(worstHitch, pilot->worstHitch());
-    if (pilot->progress() > 10.0F) {
-      worstOff = std::max(worstOff, std::abs(pilot->offPath()));
-    }
-  }
+  YardTruck yard(*this);
+  const CourseResult run = DriveCourse(yard, {leg}, CourseRigs{geometry, geometry}, true, 120.0);
   Steps(100);  // brakes held: the truck stands
 
   const TruckPose end = GroundPose(*truck);
@@ -199,15 +179,16 @@ TEST_P(ReversingPilot, BacksTheRearmostTrailerIntoTheBayStraightAndCentred) {
   const glm::vec2 side = end.position - c.bay - bayForward * along;
   std::printf(
       "[reversing] %s: %.1f s, tractor %.2f m off the bay line, %.2f deg off, %.1f m "
-      "short; worst hitch %.0f deg, worst off path %.2f m\n",
-      c.name, tick * kStep * kStepsPerTick, glm::length(side),
-      AngleDifference(end.yawDegrees, c.bayYaw), along, worstHitch, worstOff);
-  EXPECT_TRUE(pilot->stopped()) << "did not reach the end of the path in 120 s";
+      "short; %d pulls;%s\n",
+      c.name, run.seconds, static_cast<double>(glm::length(side)),
+      static_cast<double>(AngleDifference(end.yawDegrees, c.bayYaw)), static_cast<double>(along),
+      run.pulls, run.log.c_str());
+  EXPECT_TRUE(run.verdict.empty()) << run.verdict;
   EXPECT_LE(glm::length(side), 0.4F) << "tractor beside the bay's line";
   EXPECT_LE(std::abs(AngleDifference(end.yawDegrees, c.bayYaw)), 5.625F);
   EXPECT_LE(std::abs(along), 2.5F) << "tractor stopped away from the bay's middle";
   EXPECT_LT(car->speed(), 3.0F);
-  EXPECT_EQ(pulls > 0, c.foldFirst > 0.0F) << pulls << " pulls forward to straighten the chain";
+  EXPECT_EQ(run.pulls > 0, c.foldFirst > 0.0F) << "pulls forward to straighten the chain";
 }
 
 // Bays behind the start: straight back off the line, a quarter turn, an S into a bay
