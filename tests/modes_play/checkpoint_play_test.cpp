@@ -1,0 +1,214 @@
+// The checkpoint levels' play scene through the game binary and its driver: what the truck
+// carries and how the camera sits for each mode and level, which way it starts, the end of a
+// level, and the reversing aids with their switches.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/route/route_level.h"
+
+namespace bv::test {
+namespace {
+
+using nlohmann::json;
+
+/// A checkpoint level started as its mode menu starts it: the level stored under the mode's
+/// key, the mode in the game state, then "Play".
+class CheckpointLevelRun : public GameDriver {
+ public:
+  CheckpointLevelRun(const std::filesystem::path& dataDir, std::string mode, int level,
+                     std::vector<std::string> args = {})
+      : GameDriver(dataDir, std::move(args)), mode_(std::move(mode)), level_(level) {
+    Step(2);
+    SetSetting(CurrentKey(), level);
+    Send({{"cmd", "game.set"}, {"field", "CurrentMode"}, {"value", mode_}});
+    Send({{"cmd", "load"}, {"scene", "Play"}});
+    Step(3);
+  }
+  std::string CurrentKey() const {
+    return mode_ == "trainingmode"  ? "current_training_level"
+           : mode_ == "parkingmode" ? "current_parking_level"
+                                    : "current_advtraining_level";
+  }
+  std::string PlayButton() const {
+    return mode_ == "trainingmode"  ? "**/TrainingPlayBtn"
+           : mode_ == "parkingmode" ? "**/ParkingPlayBtn"
+                                    : "**/AdvTrainingPlayBtn";
+  }
+  std::string Root() const { return "**/Level " + std::to_string(level_); }
+  /// Waits out the start panel, presses its play button and starts the engine.
+  void Begin() {
+    Advance(2.1);
+    ASSERT_TRUE(Click(PlayButton()));
+    Step(2);
+    StartEngine();
+    Step(2);
+  }
+  /// Puts the truck on each gate in turn and then in the final bay, at rest.
+  void DriveTheChain() {
+    for (int k = 1; Exists(Root() + "/Checkpoint " + std::to_string(k)); ++k) {
+      ASSERT_TRUE(Teleport(Root() + "/Checkpoint " + std::to_string(k)));
+      Step(4);
+    }
+    ASSERT_TRUE(Teleport(Root() + "/FinalCheckpoint"));
+    Step(4);
+  }
+  int Failures() {
+    int n = 0;
+    for (const std::string& e : Events()) {
+      n += e.find("most_failed_level") != std::string::npos ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  std::string mode_;
+  int level_;
+};
+
+class CheckpointPlay : public RouteTest {};
+
+// What the truck pulls, where the camera sits and which way the gearbox points, per mode and
+// level; the skip offer is gone on a mode's last level; no route world is built.
+TEST_F(CheckpointPlay, TrailersCameraAndStartingDirectionByModeAndLevel) {
+  enum class T { Gone, Hidden, Shown };
+  struct Case {
+    const char* mode;
+    int level;
+    T semi1;
+    T semi2;
+    T twin;
+    float distance;
+    float height;
+    int direction;
+    bool skip;
+  };
+  constexpr float kOwn = 14.0F;  // the bare tractor's camera
+  constexpr float kOwnH = 4.5F;
+  const Case cases[] = {
+      {"trainingmode", 1, T::Gone, T::Gone, T::Gone, kOwn, kOwnH, 1, true},
+      {"trainingmode", 3, T::Hidden, T::Gone, T::Gone, kOwn, kOwnH, 1, true},
+      {"trainingmode", 5, T::Gone, T::Hidden, T::Gone, kOwn, kOwnH, 1, true},
+      {"trainingmode", 7, T::Gone, T::Hidden, T::Gone, kOwn, kOwnH, 1, false},
+      {"parkingmode", 2, T::Shown, T::Hidden, T::Gone, 32.0F, 6.0F, 1, true},
+      {"parkingmode", 3, T::Gone, T::Hidden, T::Shown, 45.0F, 6.0F, 1, true},
+      {"parkingmode", 4, T::Gone, T::Hidden, T::Gone, kOwn, kOwnH, 1, true},
+      {"advtrainingmode", 1, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, -1, true},
+      {"advtrainingmode", 2, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, 1, true},
+      {"advtrainingmode", 3, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, 1, true},
+      {"advtrainingmode", 4, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, -1, true},
+      {"advtrainingmode", 5, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, -1, true},
+      {"advtrainingmode", 6, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, -1, true},
+      {"advtrainingmode", 7, T::Shown, T::Gone, T::Gone, 32.0F, 6.0F, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level));
+    CheckpointLevelRun run(dataDir, c.mode, c.level);
+    run.Begin();
+    const std::pair<const char*, T> trailers[] = {
+        {"SemiTrailer1", c.semi1}, {"SemiTrailer2", c.semi2}, {"DoubleSemiTrailer", c.twin}};
+    for (const auto& [name, expected] : trailers) {
+      const json o = run.Object(std::string("TrainingVehicle/") + name);
+      const T seen = !o.value("exists", false)             ? T::Gone
+                     : o.value("activeInHierarchy", false) ? T::Shown
+                                                           : T::Hidden;
+      EXPECT_EQ(static_cast<int>(seen), static_cast<int>(expected)) << name;
+    }
+    const json v = run.Vehicle();
+    EXPECT_FLOAT_EQ(v["camera"]["distance"].get<float>(), c.distance);
+    EXPECT_FLOAT_EQ(v["camera"]["height"].get<float>(), c.height);
+    EXPECT_EQ(v["direction"].get<int>(), c.direction);
+    EXPECT_EQ(run.Shown("**/WatchAdToSkipLevelOfTrainingModes"), c.skip);
+    EXPECT_FALSE(run.Exists("FinalPoints")) << "no route world in a checkpoint level";
+    EXPECT_FALSE(run.Exists("CountryTraffic"));
+  }
+}
+
+// Stopping in the bay with the chain done: the truck freezes, the camera goes to the wheel
+// view, the confetti flies, the completion panel follows, and Next opens the next level.
+TEST_F(CheckpointPlay, CompletionFreezesTheTruckAndNextOpensTheNextLevel) {
+  CheckpointLevelRun run(dataDir, "trainingmode", 1, NoSkipOffer());
+  run.Begin();
+  run.DriveTheChain();
+  const json v = run.Vehicle();
+  EXPECT_TRUE(v["kinematic"].get<bool>());
+  EXPECT_FALSE(v["engineRunning"].get<bool>());
+  EXPECT_EQ(v["camera"]["mode"], "WheelView");
+  EXPECT_TRUE(run.Shown("TrainingVehicle/LevelCompleteParticles"));
+  EXPECT_FALSE(run.Shown("ReversingAids/TractorLeft"));
+  run.CloseAdWithin(5.0);
+  ASSERT_TRUE(run.UntilShown("**/LevelCompletePanel", 10.0));
+  EXPECT_EQ(run.Failures(), 0);
+  ASSERT_TRUE(run.Click("**/NextLevelButton"));
+  run.Step(3);
+  EXPECT_EQ(run.IntSetting("current_training_level"), 2);
+  EXPECT_TRUE(run.Exists("**/Level 2"));
+  EXPECT_FALSE(run.Exists("**/Level 1"));
+}
+
+// Stopping in the bay without the trailer the level asks for fails the run, once: staying
+// there, coming back and the countdown running out add nothing.
+TEST_F(CheckpointPlay, StoppingWithoutTheTrailerFailsOnce) {
+  CheckpointLevelRun run(dataDir, "trainingmode", 3, NoSkipOffer());
+  run.Begin();
+  run.DriveTheChain();
+  EXPECT_TRUE(run.Vehicle()["kinematic"].get<bool>());
+  EXPECT_FALSE(run.Shown("TrainingVehicle/LevelCompleteParticles"));
+  run.CloseAdWithin(5.0);
+  ASSERT_TRUE(run.UntilShown("**/GameOverPanel", 10.0));
+  ASSERT_TRUE(run.Teleport(run.Root() + "/FinalCheckpoint"));
+  run.Advance(3.0);
+  EXPECT_EQ(run.Failures(), 1);
+  EXPECT_FALSE(run.Shown("**/LevelCompletePanel"));
+}
+
+// The aids show while reversing, each switch of the camera popup hides its own, the choice
+// survives a restart, and a route level has neither the aids nor their switches.
+TEST_F(CheckpointPlay, ReversingAidsFollowTheirSwitches) {
+  {
+    CheckpointLevelRun run(dataDir, "parkingmode", 3);
+    run.Begin();
+    EXPECT_FALSE(run.Shown("ReversingAids/TrailerLeft")) << "driving forward";
+    ASSERT_TRUE(run.Click("**/ReverseBtn"));
+    run.Step(3);
+    EXPECT_TRUE(run.Shown("ReversingAids/TractorLeft"));
+    EXPECT_TRUE(run.Shown("ReversingAids/TrailerLeft"));
+    EXPECT_TRUE(run.Shown("**/TrailerAngleHolder"));
+    EXPECT_EQ(run.Text("**/TrailerAngleText"), "0\xC2\xB0");
+
+    ASSERT_TRUE(run.Click("**/CameraAdjustmentObj"));
+    run.Step(2);
+    ASSERT_TRUE(run.Shown("**/GuideLinesToggle/On"));
+    ASSERT_TRUE(run.Click("**/GuideLinesToggle"));
+    run.Step(2);
+    EXPECT_TRUE(run.Shown("**/GuideLinesToggle/Off"));
+    EXPECT_FALSE(run.Shown("ReversingAids/TrailerLeft"));
+    EXPECT_TRUE(run.Shown("**/TrailerAngleHolder")) << "each switch has its own aid";
+    ASSERT_TRUE(run.Click("**/TrailerAngleToggle"));
+    run.Step(2);
+    EXPECT_FALSE(run.Shown("**/TrailerAngleHolder"));
+    EXPECT_EQ(run.StringSetting("ReversingGuideLines"), "No");
+    EXPECT_EQ(run.StringSetting("TrailerAngleDisplay"), "No");
+    ASSERT_TRUE(run.Click("**/CloseCameraBtn"));
+
+    run.Restart();
+    run.Begin();
+    ASSERT_TRUE(run.Click("**/ReverseBtn"));
+    run.Step(3);
+    EXPECT_FALSE(run.Shown("ReversingAids/TractorLeft"));
+    EXPECT_FALSE(run.Shown("**/TrailerAngleHolder"));
+    // The popup's switches show the stored choice.
+    EXPECT_TRUE(run.Object("**/GuideLinesToggle/Off").value("active", false));
+    EXPECT_TRUE(run.Object("**/TrailerAngleToggle/Off").value("active", false));
+    EXPECT_FALSE(run.Object("**/GuideLinesToggle/On").value("active", true));
+  }
+  RouteLevel route(dataDir, 1);
+  EXPECT_FALSE(route.Exists("ReversingAids"));
+  EXPECT_FALSE(route.Exists("**/GuideLinesToggle"));
+  EXPECT_FALSE(route.Exists("**/TrailerAngleHolder"));
+}
+
+}  // namespace
+}  // namespace bv::test
