@@ -117,9 +117,11 @@ TEST_F(CheckpointPlay, TrailersCameraAndStartingDirectionByModeAndLevel) {
       EXPECT_EQ(static_cast<int>(seen), static_cast<int>(expected)) << name;
     }
     const json v = run.Vehicle();
-    EXPECT_FLOAT_EQ(v["camera"]["distance"].get<float>(), c.distance);
-    EXPECT_FLOAT_EQ(v["camera"]["height"].get<float>(), c.height);
-    EXPECT_EQ(v["direction"].get<int>(), c.direction);
+    ASSERT_TRUE(v.value("exists", false));
+    const json camera = v.value("camera", json::object());
+    EXPECT_FLOAT_EQ(camera.value("distance", -1.0F), c.distance);
+    EXPECT_FLOAT_EQ(camera.value("height", -1.0F), c.height);
+    EXPECT_EQ(v.value("direction", 0), c.direction);
     EXPECT_EQ(run.Shown("**/WatchAdToSkipLevelOfTrainingModes"), c.skip);
     EXPECT_FALSE(run.Exists("FinalPoints")) << "no route world in a checkpoint level";
     EXPECT_FALSE(run.Exists("CountryTraffic"));
@@ -133,9 +135,10 @@ TEST_F(CheckpointPlay, CompletionFreezesTheTruckAndNextOpensTheNextLevel) {
   run.Begin();
   run.DriveTheChain();
   const json v = run.Vehicle();
-  EXPECT_TRUE(v["kinematic"].get<bool>());
-  EXPECT_FALSE(v["engineRunning"].get<bool>());
-  EXPECT_EQ(v["camera"]["mode"], "WheelView");
+  ASSERT_TRUE(v.value("exists", false));
+  EXPECT_TRUE(v.value("kinematic", false));
+  EXPECT_FALSE(v.value("engineRunning", true));
+  EXPECT_EQ(v.value("camera", json::object()).value("mode", ""), "WheelView");
   EXPECT_TRUE(run.Shown("TrainingVehicle/LevelCompleteParticles"));
   EXPECT_FALSE(run.Shown("ReversingAids/TractorLeft"));
   run.CloseAdWithin(5.0);
@@ -154,7 +157,7 @@ TEST_F(CheckpointPlay, StoppingWithoutTheTrailerFailsOnce) {
   CheckpointLevelRun run(dataDir, "trainingmode", 3, NoSkipOffer());
   run.Begin();
   run.DriveTheChain();
-  EXPECT_TRUE(run.Vehicle()["kinematic"].get<bool>());
+  EXPECT_TRUE(run.Vehicle().value("kinematic", false));
   EXPECT_FALSE(run.Shown("TrainingVehicle/LevelCompleteParticles"));
   run.CloseAdWithin(5.0);
   ASSERT_TRUE(run.UntilShown("**/GameOverPanel", 10.0));
