@@ -94,6 +94,15 @@ struct Link {
   float halfWidth = 1.25F;
 };
 
+// Where a body is drawn this frame (between its last two physics steps): lines placed from
+// the simulated pose would step at the physics rate while the truck glides.
+glm::vec3 DrawnForward(const GameObject& o) {
+  return Flat(o.DrawnWorldRotation() * glm::vec3(0.0F, 0.0F, 1.0F));
+}
+glm::vec3 DrawnPoint(const GameObject& o, const glm::vec3& local) {
+  return o.DrawnWorldPosition() + o.DrawnWorldRotation() * local;
+}
+
 float ChassisRearEnd(const GameObject& body, const char* child, float axleZ, float fallback) {
   const GameObject* o = body.FindChild(child);
   const auto* box = o != nullptr ? o->GetComponent<BoxCollider>() : nullptr;
@@ -228,8 +237,8 @@ void ReversingAids::Predict(const CarController& car) {
   std::vector<Link> chain;
   {
     Link tractor;
-    tractor.forward = Flat(truck.Forward());
-    tractor.axle = truck.WorldPosition() + truck.WorldRotation() * glm::vec3(0.0F, 0.0F, rearZ);
+    tractor.forward = DrawnForward(truck);
+    tractor.axle = DrawnPoint(truck, glm::vec3(0.0F, 0.0F, rearZ));
     tractor.rearEnd = ChassisRearEnd(truck, "Chassis", rearZ, -2.0F);
     tractor.halfWidth = halfWidth;
     chain.push_back(tractor);
@@ -248,20 +257,18 @@ void ReversingAids::Predict(const CarController& car) {
       axleZ += w.position.z / static_cast<float>(std::max<std::size_t>(1, trailer->wheels.size()));
     }
     Link link;
-    link.forward = Flat(trailerObject->Forward());
-    link.axle = trailerObject->WorldPosition() +
-                trailerObject->WorldRotation() * glm::vec3(0.0F, 0.0F, axleZ);
+    link.forward = DrawnForward(*trailerObject);
+    link.axle = DrawnPoint(*trailerObject, glm::vec3(0.0F, 0.0F, axleZ));
     link.kingpin = joint->anchor.z - axleZ;
     link.rearEnd = ChassisRearEnd(*trailerObject, "Box", axleZ, -2.0F);
     link.halfWidth = 1.27F;
-    const glm::vec3 kingpinWorld =
-        trailerObject->WorldPosition() + trailerObject->WorldRotation() * joint->anchor;
+    const glm::vec3 kingpinWorld = DrawnPoint(*trailerObject, joint->anchor);
     chain.back().fifthWheel = glm::dot(kingpinWorld - chain.back().axle, chain.back().forward);
     chain.push_back(link);
     head = trailerObject;
   }
 
-  const float y = truck.WorldPosition().y + kLift;
+  const float y = truck.DrawnWorldPosition().y + kLift;
   const float tanSteer = std::tan(car.steerAngle() * kDegToRad);
   auto record = [&](int first, const Link& l) {
     const glm::vec3 end = l.axle + l.forward * l.rearEnd;
@@ -347,8 +354,7 @@ void ReversingAids::ShowAngle(const CarController& car) {
     return;
   }
   // Positive when the trailer's tail lies to the right of the truck's line.
-  const float angle =
-      Wrap180(YawDegrees(Flat(truck.Forward())) - YawDegrees(Flat(trailer->Forward())));
+  const float angle = Wrap180(YawDegrees(DrawnForward(truck)) - YawDegrees(DrawnForward(*trailer)));
   shownAngle_ = angle;
   if (holder != nullptr && !holder->activeSelf()) {
     holder->SetActive(true);
