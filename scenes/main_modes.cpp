@@ -291,8 +291,13 @@ ResultPanel MakeResultPanel(GameObject& canvas) {
   GameObject& panel = kit::MakePanel(canvas, "UnlockedOrNotPanel", palette::kScrim, false);
   panel.AddComponent<AudioSource>();
   GameObject& card = kit::MakeKitPanel(panel, "Card", {0, 0}, {720, 330}, palette::kPanelDeep);
+  // A medal on the card's top edge: the modes' steering wheel.
+  GameObject& medal =
+      kit::MakeImage(card, "Medal", {0, 165}, {104, 104}, palette::kAccent, icons::kButtonRound);
+  kit::MakeImage(medal, "Icon", {0, 3}, {58, 58}, palette::kText, icons::kIconSteering);
+  NoPointer(medal);
   GameObject& text =
-      RimmedLabel(card, "UnlockedOrNotPanelText", "", {0, 0}, {640, 270}, type::kHeading);
+      RimmedLabel(card, "UnlockedOrNotPanelText", "", {0, -10}, {640, 250}, type::kHeading);
   return {&panel, &text};
 }
 
