@@ -38,7 +38,7 @@ namespace names = level_roots;
 constexpr float kMarkerHeight = 8.0F;
 constexpr float kMarkerSize = 2.4F;
 // Length of the parked trailer at a pickup.
-constexpr float kPickupTrailerLength = 13.0F;
+constexpr float kPickupTrailerLength = 12.0F;
 // From the training tractor's fifth wheel back to its tail (metres).
 constexpr float kFifthWheelToTail = 2.9F;
 

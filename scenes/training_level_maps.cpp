@@ -261,7 +261,7 @@ RgbaImage DrawLevelMap(const TrainingGround& ground, const CheckpointLevel& leve
   if (level.pickup) {
     const float a = glm::radians(level.pickup->pose.heading);
     const glm::vec2 along{std::sin(a), std::cos(a)};
-    m.Box(level.pickup->pose.position - along * 5.3F, {2.6F, 13.0F}, level.pickup->pose.heading,
+    m.Box(level.pickup->pose.position - along * 4.8F, {2.6F, 12.0F}, level.pickup->pose.heading,
           kTrailerColour);
   }
 
