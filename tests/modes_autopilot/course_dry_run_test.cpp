@@ -208,9 +208,14 @@ class PadTruck : public TruckIo {
     std::vector<std::pair<std::string, Footprint>> units{{"tractor", TractorFootprint()}};
     if (rig_ != nullptr && rig_->activeInHierarchy()) {
       for (const GameObject* b : bodies_) {
-        const TruckPose p = GroundPose(*b);
-        // The trailer box runs from its kingpin back; its middle sits near the origin.
-        units.push_back({b->name(), Footprint{p.position, Facing(p.yawDegrees), {5.5F, 1.25F}}});
+        // The trailer's box collider, where it has one.
+        const GameObject* box = b->FindChild("Box");
+        const auto* collider = box != nullptr ? box->GetComponent<BoxCollider>() : nullptr;
+        const TruckPose p = GroundPose(box != nullptr ? *box : *b);
+        const glm::vec2 half = collider != nullptr
+                                   ? glm::vec2(collider->size.z * 0.5F, collider->size.x * 0.5F)
+                                   : glm::vec2(5.5F, 1.25F);
+        units.emplace_back(b->name(), Footprint{p.position, Facing(p.yawDegrees), half});
       }
     }
     for (const GroundProp& prop : level_.props) {
