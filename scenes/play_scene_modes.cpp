@@ -34,7 +34,6 @@ namespace type = kit::type;
 
 const glm::vec2 kTopLeft{0.0F, 1.0F};
 const glm::vec2 kTop{0.5F, 1.0F};
-const glm::vec2 kBottom{0.5F, 0.0F};
 const glm::vec4 kWhite{1.0F, 1.0F, 1.0F, 1.0F};
 const glm::vec4 kClear{0.0F, 0.0F, 0.0F, 0.0F};
 const glm::vec4 kYes{0.35F, 0.9F, 0.4F, 1.0F};
@@ -190,7 +189,7 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
   GameObject& angle = Decor(playPanel, "VehicleAngleHolder", {24, -256}, {330, 96}, kHudBack,
                             assets::play_sprites::kPill);
   kit::Anchor(angle, kTopLeft, kTopLeft, {24, -256});
-  Label(angle, "Caption", "<size=20>STRAIGHT</size>", {-60, 0}, {140, 28}, 20, palette::kTextMuted);
+  Label(angle, "Caption", "<size=20>STRAIGHT</size>", {0, 0}, {140, 28}, 20, palette::kTextMuted);
   Decor(angle, "Dial", {-120, 0}, {76, 76}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
   Decor(angle, "VehicleAngle", {-120, 0}, {52, 52}, kWhite, assets::play_sprites::kArrowUp)
       .AddComponent<VehicleAngle>();
@@ -201,11 +200,12 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
 }
 
 /// The truck-to-trailer angle while reversing: a dial with a needle and the angle in degrees,
-/// bottom centre between the steering and the pedals.
+/// top centre under the instructions, over what lies ahead of the cab (backing up, the
+/// player watches the trailer's end and the bay behind it).
 GameObject& BuildAngleDisplay(GameObject& playPanel, ReversingAids& aids) {
-  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {0, 40}, {260, 92}, kHudBack,
+  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {0, -212}, {260, 92}, kHudBack,
                              assets::play_sprites::kPill);
-  kit::Anchor(holder, kBottom, kBottom, {0, 40});
+  kit::Anchor(holder, kTop, kTop, {0, -212});
   Label(holder, "Caption", "<size=20>TRAILER</size>", {-40, 24}, {140, 26}, 20,
         palette::kTextMuted);
   GameObject& text = Label(holder, "TrailerAngleText", "0\xC2\xB0", {-40, -10}, {140, 50}, 40);
