@@ -202,6 +202,22 @@ class Reader {
         level.props.push_back(prop);
       }
     }
+    if (const json* rows = ListOr(o, "turnArrows", where)) {
+      for (std::size_t i = 0; i < rows->size(); ++i) {
+        const std::string at = where + ".turnArrows[" + std::to_string(i) + "]";
+        const json& r = (*rows)[i];
+        TurnArrows arrows;
+        arrows.pose = Pose(r, at);
+        arrows.count = static_cast<int>(NumberOr(r, "count", at, 4.0F, 2.0F, 8.0F));
+        arrows.spacing = NumberOr(r, "spacing", at, arrows.spacing, 1.0F, 10.0F);
+        const std::string turn = Text(r, "turn", at);
+        if (turn != "left" && turn != "right") {
+          Fail(at + ".turn \"" + turn + "\" is not left or right");
+        }
+        arrows.right = turn == "right";
+        level.turnArrows.push_back(arrows);
+      }
+    }
     if (const json* lines = ListOr(o, "coneLines", where)) {
       for (std::size_t i = 0; i < lines->size(); ++i) {
         ConeLine((*lines)[i], where + ".coneLines[" + std::to_string(i) + "]", level.props);

@@ -68,6 +68,16 @@ struct GroundProp {
   GroundPose pose;
 };
 
+/// A row of chevron boards on the outside of a turn, facing a driver who comes along
+/// `pose.heading`, lit one after another in the way of the turn.
+struct TurnArrows {
+  GroundPose pose;
+  int count = 4;
+  /// Metres between boards along the row (across the heading).
+  float spacing = 3.5F;
+  bool right = true;
+};
+
 /// One level of a checkpoint mode as the ground holds it.
 struct CheckpointLevel {
   std::string title;
@@ -88,6 +98,7 @@ struct CheckpointLevel {
   std::vector<InstructionStep> instructions;
   std::vector<TrailerLimitZone> trailerLimits;
   std::vector<GroundProp> props;
+  std::vector<TurnArrows> turnArrows;
 };
 
 /// The training ground's fixed look: the asphalt pad, its fence and the painted lanes.
@@ -117,7 +128,7 @@ struct CheckpointLevels {
 /// Reads content/checkpoint_levels.json under `contentDir`. Refuses the whole file (nullopt,
 /// and one line in `error` naming the item and what is wrong) for unreadable JSON, a missing
 /// field, a number out of range, a place off the ground, a mode without levels, a final
-/// checkpoint not along world Z, an unknown trailer or prop, a pickup in a level that needs
+/// checkpoint not along world Z, an unknown trailer, prop or turn, a pickup in a level that needs
 /// none (or none where one is needed), or fewer instruction zones than instructions.
 std::optional<CheckpointLevels> LoadCheckpointLevels(const std::filesystem::path& contentDir,
                                                      std::string& error);

@@ -10,6 +10,7 @@
 
 #include "assets/training_env_meshes.h"
 #include "modes/blinker.h"
+#include "modes/direction_highlighter.h"
 #include "modes/level_instructions.h"
 #include "modes/mode_level_progress.h"
 #include "modes/mode_play_handler.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -61,6 +63,7 @@ struct Looks {
     return m;
   }();
   MeshPtr cone = assets::TrafficCone();
+  MeshPtr turnArrow = assets::CheckpointArrow(1.4F, glm::vec4(1.0F));
   MeshPtr barrier = assets::StripedBarrier();
   MeshPtr gateArrow = assets::CheckpointArrow(kMarkerSize, {1.0F, 0.85F, 0.1F, 1.0F});
   MeshPtr finalArrow = assets::CheckpointArrow(kMarkerSize, {0.3F, 1.0F, 0.4F, 1.0F});
@@ -254,6 +257,33 @@ void AddProps(GameObject& root, const CheckpointLevel& level, const Looks& looks
   }
 }
 
+// Chevron boards on posts; the boards alone sit under the highlighter, which lights every
+// renderer below it as one arrow.
+void AddTurnArrows(GameObject& root, const CheckpointLevel& level, const Looks& looks) {
+  for (std::size_t i = 0; i < level.turnArrows.size(); ++i) {
+    const TurnArrows& row = level.turnArrows[i];
+    GameObject& holder = root.AddChild("TurnArrows " + std::to_string(i + 1));
+    Place(holder, row.pose);
+    GameObject& posts = holder.AddChild("Posts");
+    MeshBuilder b("TurnArrowPosts");
+    GameObject& arrows = holder.AddChild("Arrows");
+    auto& highlight = arrows.AddComponent<DirectionHighlighter>();
+    highlight.HighlightSpeed = 0.35F;
+    const float half = row.spacing * static_cast<float>(row.count - 1) * 0.5F;
+    for (int k = 0; k < row.count; ++k) {
+      // Lit in the way of the turn: left to right for a right turn.
+      const float x = row.right ? -half + row.spacing * static_cast<float>(k)
+                                : half - row.spacing * static_cast<float>(k);
+      b.Box({x, 0.9F, 0.05F}, {0.12F, 1.8F, 0.12F}, glm::vec4(0.55F, 0.57F, 0.6F, 1.0F));
+      GameObject& arrow = arrows.AddChild("Arrow " + std::to_string(k + 1));
+      arrow.local().position = {x, 2.5F, 0.0F};
+      arrow.local().rotation = QuatFromEulerDegrees({0.0F, 0.0F, row.right ? -90.0F : 90.0F});
+      AddMesh(arrow, looks.turnArrow, looks.arrow, false);
+    }
+    AddMesh(posts, b.Build(), looks.plain, true);
+  }
+}
+
 void AddProgress(GameObject& root, std::string_view mode, const CheckpointLevel& level,
                  const std::vector<ObjectRef>& chain) {
   ModeLevelProgress* progress = nullptr;
@@ -328,6 +358,7 @@ void BuildModeLevelRoots(Engine& engine, std::string_view mode,
     AddInstructions(root, level, playui);
     AddTrailerLimits(root, level);
     AddProps(root, level, looks);
+    AddTurnArrows(root, level, looks);
 
     handler.MyLevels.emplace_back(root);
     handler.LevelsTime.push_back(level.time);

@@ -119,6 +119,9 @@ TEST(CheckpointLevelsFile, RefusesBadData) {
       {"cone line with a zero spacing",
        [](json& d) { d["modes"]["trainingmode"][0]["coneLines"][0]["spacing"] = 0; },
        "spacing is 0"},
+      {"turn neither way",
+       [](json& d) { d["modes"]["trainingmode"][1]["turnArrows"][0]["turn"] = "up"; },
+       "turnArrows[0].turn \"up\" is not left or right"},
       {"lane of one point",
        [](json& d) {
          d["ground"]["lanes"][0]["points"] = json::array({{0, 0}});

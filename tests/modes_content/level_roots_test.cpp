@@ -7,6 +7,7 @@
 
 #include "core/game_config.h"
 #include "modes/approach_play_handler.h"
+#include "modes/direction_highlighter.h"
 #include "modes/level_instructions.h"
 #include "modes/mode_level_progress.h"
 #include "modes/trailer_rotate_angle.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/png_io.h"
 #include "platform/render/texture_library.h"
 #include "platform/ui/image.h"
@@ -172,6 +174,15 @@ TEST_F(LevelRootsTest, ChainsAreFoundTheWayTheTruckLooksForThem) {
         EXPECT_TRUE(steps->IsAncestorOf(*zone));
         EXPECT_EQ(zone->activeSelf(), z == 0) << z;
         EXPECT_NE(zone->GetComponent<InstructionsTrigger>(), nullptr);
+      }
+      std::vector<DirectionHighlighter*> rows;
+      root.GetComponentsInChildren<DirectionHighlighter>(rows, true);
+      ASSERT_EQ(rows.size(), level.turnArrows.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        // Only the boards lie under the highlighter: it lights every renderer there.
+        std::vector<MeshRenderer*> boards;
+        rows[r]->gameObject().GetComponentsInChildren<MeshRenderer>(boards, true);
+        EXPECT_EQ(boards.size(), static_cast<std::size_t>(level.turnArrows[r].count));
       }
       std::vector<TrailerRotateAngle*> limits;
       root.GetComponentsInChildren<TrailerRotateAngle>(limits, true);

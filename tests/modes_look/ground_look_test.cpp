@@ -169,7 +169,7 @@ TEST_F(GroundLookTest, TopDownShowsTheGlowingBayOnPaving) {
 // yellow arrow stands out ahead, and at night the lamps keep the pad from going black.
 TEST_F(GroundLookTest, ThirdPersonSeesTheFirstGateAhead) {
   for (const Shot shot : {Shot{"trainingmode", 1, false}, Shot{"trainingmode", 1, true},
-                          Shot{"parkingmode", 3, false}}) {
+                          Shot{"parkingmode", 3, false}, Shot{"trainingmode", 2, false}}) {
     SCOPED_TRACE(std::string(shot.mode) + " " + std::to_string(shot.level) +
                  (shot.night ? " night" : " day"));
     Load(shot);
