@@ -39,7 +39,7 @@ float Hash01(std::uint32_t n) {
 
 MeshPtr PieceMesh(const glm::vec4& colour) {
   MeshBuilder b("Confetti");
-  b.Box({0.0F, 0.0F, 0.0F}, {0.22F, 0.02F, 0.14F}, colour);
+  b.Box({0.0F, 0.0F, 0.0F}, {0.34F, 0.03F, 0.22F}, colour);
   return b.Build();
 }
 

@@ -16,7 +16,7 @@ class CelebrationBurst : public Component {
   BV_COMPONENT(CelebrationBurst)
 
  public:
-  int pieces = 48;
+  int pieces = 64;
   /// Seconds between bursts, and how long a piece flies.
   float period = 3.2F;
   /// Launch speed upwards and sideways (m/s).

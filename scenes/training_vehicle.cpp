@@ -222,8 +222,13 @@ void BuildTrainingVehicle(GameObject& root) {
   Part(root, "WheelView",
        {s.chassisSize.x * 0.5F + 0.6F, 0.9F, car.wheels.front().position.z - 1.2F});
 
-  GameObject& particles = Part(root, names::kLevelCompleteParticles, {0.0F, roof + 0.5F, -2.0F});
-  particles.AddComponent<assets::CelebrationBurst>();
+  // Round the whole tractor and above it, so the wheel view of a finished level (low beside
+  // the front wheel, looking back along the truck) sees it fly past, as do the other views.
+  GameObject& particles = Part(root, names::kLevelCompleteParticles, {0.0F, roof, 0.0F});
+  auto& burst = particles.AddComponent<assets::CelebrationBurst>();
+  burst.spread = {3.5F, 0.3F, 4.0F};
+  burst.upSpeed = 7.0F;
+  burst.sideSpeed = 4.5F;
   particles.SetActive(false);
 
   auto& player = root.AddComponent<PlayerInModes>();
