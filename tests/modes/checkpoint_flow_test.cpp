@@ -190,6 +190,56 @@ TEST_F(CheckpointFlow, SkipButtonWithoutAnAdShowsTheErrorForTwoSecondsAndTheDriv
   EXPECT_EQ(game.IntSetting("current_training_level"), 2);
 }
 
+TEST_F(CheckpointFlow, FinalApproachIndicatorsComeWithTheBayAndItsMarksJudgeTheStop) {
+  constexpr const char* kPositionHolder = "**/VehiclePositionHolder";
+  constexpr const char* kPositionYes = "**/VehiclePositionCheckboxHolder/VehiclePositionYes";
+  constexpr const char* kPositionNo = "**/VehiclePositionCheckboxHolder/VehiclePositionNo";
+  constexpr const char* kAngleYes = "**/VehicleAngleCheckboxHolder/VehicleAngleYes";
+  {
+    SCOPED_TRACE("parking: the indicators come once the bay is the next checkpoint");
+    ASSERT_EQ(Levels()["parkingmode"][0]["checkpoints"].size(), 1U);
+    CheckpointRun game(dataDir, "parkingmode", 1);
+    ASSERT_TRUE(game.Begin());
+    game.Advance(12.0);
+    EXPECT_FALSE(game.Shown(kPositionHolder));
+    ASSERT_TRUE(game.Teleport("**/Checkpoint 1"));
+    game.Step(2);
+    EXPECT_TRUE(game.Shown(kPositionHolder));
+    EXPECT_TRUE(game.Shown("**/VehicleAngleHolder"));
+    EXPECT_TRUE(game.Exists("CheckpointPickedP")) << "the pick effect at the passed gate";
+  }
+  std::filesystem::remove_all(dataDir);
+  {
+    SCOPED_TRACE("advanced training: a bay alone brings them after 10 s");
+    ASSERT_TRUE(Levels()["advtrainingmode"][0]["checkpoints"].empty());
+    CheckpointRun game(dataDir, "advtrainingmode", 1);
+    // Before the play button the driving interface, and the indicators on it, are hidden.
+    game.Advance(9.6);
+    EXPECT_FALSE(game.Object(kPositionHolder).value("active", true));
+    game.Advance(0.6);
+    EXPECT_TRUE(game.Object(kPositionHolder).value("active", false));
+    ASSERT_TRUE(game.Begin());
+
+    ASSERT_TRUE(game.Teleport("**/FinalCheckpoint", {0.6F, 0.0F, 0.0F}));
+    game.Step(3);
+    EXPECT_TRUE(game.Shown(kPositionNo)) << "0.6 m beside the bay's line";
+    EXPECT_FALSE(game.Shown(kPositionYes));
+    EXPECT_TRUE(game.Shown(kAngleYes));
+    const float offset =
+        game.Object("**/VehiclePositionHolder/Track/VehiclePosition")["anchoredPosition"][0];
+    EXPECT_NE(offset, 0.0F) << "the position marker shows the offset";
+    EXPECT_FALSE(game.Vehicle().value("kinematic", false));
+
+    ASSERT_TRUE(game.Teleport("**/FinalCheckpoint", {0.3F, 0.0F, 0.0F}));
+    game.Step(3);
+    // Done, the driving interface with the marks on it is hidden; the mark itself is set.
+    EXPECT_TRUE(game.Object(kPositionYes).value("active", false));
+    EXPECT_TRUE(game.Vehicle().value("kinematic", false)) << "centred and straight: done";
+    game.CloseAdWithin(4.0);
+    EXPECT_TRUE(game.UntilShown("**/LevelCompletePanel", 5.0));
+  }
+}
+
 TEST_F(CheckpointFlow, StoredLevelOutsideTheLevelsPlaysTheNearestOneAndIsMended) {
   struct Case {
     std::optional<int> stored;
