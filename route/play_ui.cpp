@@ -734,7 +734,29 @@ void PlayUI::WatchAdToSkipThisLevel() {
     return;
   }
   // The checkpoint modes' skip button is pressed while driving; the flow waits for the ad.
-  s->ShowRewardedVideoFor(play::kSkipLevelReward, {});
+  // The countdown waits while the player watches the ad it offers (a phone pauses the game
+  // behind a full-screen ad): a run must not run out of time in front of it.
+  if (!IsRouteLevel() && IsDriving()) {
+    StopSequence("Timer");
+    skipAdOpen_ = true;
+  }
+  Engine* e = &engine();
+  const std::uint64_t controllerId = id();
+  s->ShowRewardedVideoFor(play::kSkipLevelReward, [e, controllerId] {
+    if (auto* c = dynamic_cast<PlayUI*>(e->ComponentById(controllerId))) {
+      c->ResumeAfterSkipAd();
+    }
+  });
+}
+
+void PlayUI::ResumeAfterSkipAd() {
+  if (!skipAdOpen_) {
+    return;
+  }
+  skipAdOpen_ = false;
+  if (IsDriving()) {
+    StartSequence("Timer", Timer());
+  }
 }
 
 void PlayUI::OnSkipAdClosedWithoutReward() {
@@ -746,6 +768,7 @@ Task PlayUI::SkipLevelResultCo(bool result) {
   if (!result && !runOver_) {
     // The checkpoint modes' skip button is pressed while the run is healthy: no ad only
     // costs the player the error message, the drive goes on.
+    ResumeAfterSkipAd();
     PlaySound(ErrorSfx);
     SetText(AdStatus, "- AD NOT AVAILABLE\nTRY NEXT TIME");
     Show(AdForSkipLevelPanel, true);
@@ -754,6 +777,7 @@ Task PlayUI::SkipLevelResultCo(bool result) {
     co_return;
   }
   SetLevelDone();
+  skipAdOpen_ = false;
   if (!IsRouteLevel()) {
     StopSequence("Timer");
   }

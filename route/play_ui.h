@@ -176,13 +176,16 @@ class PlayUI final : public Component, public CheckpointLevelController {
   /// Result of the skip offer's rewarded ad: true stores the progress and leaves for
   /// "Loading"; false shows the failure panel after 0.1 s.
   Task SkipLevelResultCo(bool result);
-  /// The skip offer's "watch ad" button.
+  /// The checkpoint modes' skip button: a rewarded video for "SkipLevel". While it is on
+  /// screen the countdown waits.
   void WatchAdToSkipThisLevel();
   /// Starts OnGameOverCo with `wait` real seconds, once per run (a declined skip offer, a
   /// skip ad that was closed without the reward, a failed skip).
   void StartGameOver(float wait);
   /// The skip offer's ad was closed before the reward was earned.
   void OnSkipAdClosedWithoutReward();
+  /// The in-play skip ad is gone without a skip: the countdown goes on.
+  void ResumeAfterSkipAd();
 
   /// The handbrake bites in two steps: drag 0.55, then 1.05 a frame later.
   Task ApplyBreakCo();
@@ -225,6 +228,8 @@ class PlayUI final : public Component, public CheckpointLevelController {
   bool paused_ = false;
   bool runOver_ = false;
   bool gameOverStarted_ = false;
+  // The in-play skip ad is on screen and holds the countdown.
+  bool skipAdOpen_ = false;
 };
 
 /// Registers PlayUI's bound operations and sequences.

@@ -190,6 +190,41 @@ TEST_F(CheckpointFlow, SkipButtonWithoutAnAdShowsTheErrorForTwoSecondsAndTheDriv
   EXPECT_EQ(game.IntSetting("current_training_level"), 2);
 }
 
+TEST_F(CheckpointFlow, SkipButtonsAdHoldsTheCountdownAndItsRewardOpensTheNextLevel) {
+  CheckpointRun game(dataDir, "trainingmode", 2);
+  ASSERT_TRUE(game.Begin());
+  game.Advance(3.0);
+  ASSERT_TRUE(game.Click("**/WatchAdToSkipLevelOfTrainingModes"));
+  game.Step(1);
+  ASSERT_FALSE(game.AdShowing().empty());
+  const std::string held = game.Countdown();
+  game.Advance(3.0);
+  EXPECT_EQ(game.Countdown(), held) << "no time runs out in front of the ad";
+
+  // Closed early: the drive and its countdown go on.
+  game.Send({{"cmd", "ads.close"}});
+  game.Advance(1.1);
+  EXPECT_NE(game.Countdown(), held);
+  EXPECT_TRUE(game.Shown("**/PlayPanel"));
+  EXPECT_EQ(game.IntSetting("current_training_level"), 2);
+
+  // Watched to the reward: the next level.
+  game.Advance(1.0);  // the unit loads again
+  ASSERT_TRUE(game.Click("**/WatchAdToSkipLevelOfTrainingModes"));
+  game.Step(1);
+  ASSERT_FALSE(game.AdShowing().empty());
+  game.Send({{"cmd", "ads.reward"}});
+  game.Send({{"cmd", "ads.close"}});
+  game.Step(1);
+  EXPECT_EQ(game.Text("**/AdStatus"),
+            "- THIS LEVEL IS SKIPPED\n- LOADING NEXT LEVEL. PLEASE WAIT!");
+  EXPECT_TRUE(game.UntilShown("**/LoadingNextLevelPanel", 3.5));
+  game.Advance(3.2);
+  EXPECT_EQ(game.IntSetting("current_training_level"), 3);
+  EXPECT_EQ(game.IntSetting("training_levels_completed"), 1) << "level 2 was not the open one";
+  EXPECT_EQ(game.Failures(), 0);
+}
+
 TEST_F(CheckpointFlow, FinalApproachIndicatorsComeWithTheBayAndItsMarksJudgeTheStop) {
   constexpr const char* kPositionHolder = "**/VehiclePositionHolder";
   constexpr const char* kPositionYes = "**/VehiclePositionCheckboxHolder/VehiclePositionYes";
