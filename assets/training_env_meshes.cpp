@@ -303,13 +303,22 @@ MeshPtr TrafficCone() {
   MeshBuilder b("TrafficCone");
   b.Box({0.0F, 0.02F, 0.0F}, {0.5F, 0.04F, 0.5F}, kOrange);
   // Stacked frusta as cylinders of shrinking radius: low-poly enough for dozens.
-  const std::array<std::pair<float, glm::vec4>, 5> rings{
-      {{0.2F, kOrange}, {0.17F, kOrange}, {0.14F, kWhite}, {0.11F, kOrange}, {0.07F, kOrange}}};
+  // The third ring is left out: it is the reflective band, drawn glowing on its own.
+  const std::array<float, 5> rings{0.2F, 0.17F, 0.0F, 0.11F, 0.07F};
   float y = 0.04F;
-  for (const auto& [r, c] : rings) {
-    b.Cylinder({0.0F, y + 0.07F, 0.0F}, {0, 1, 0}, r, 0.14F, 8, c, c);
+  for (const float r : rings) {
+    if (r > 0.0F) {
+      b.Cylinder({0.0F, y + 0.07F, 0.0F}, {0, 1, 0}, r, 0.14F, 8, kOrange, kOrange);
+    }
     y += 0.14F;
   }
+  return b.Build();
+}
+
+MeshPtr TrafficConeBand() {
+  MeshBuilder b("TrafficConeBand");
+  b.Cylinder({0.0F, 0.04F + 0.14F * 2.0F + 0.07F, 0.0F}, {0, 1, 0}, 0.145F, 0.14F, 8, kWhite,
+             kWhite);
   return b.Build();
 }
 

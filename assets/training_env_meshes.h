@@ -45,8 +45,10 @@ MeshPtr TrainingFence(glm::vec2 padSize);
 MeshPtr LampPost(float height);
 MeshPtr LampHead(float height);
 
-/// A traffic cone 0.75 m tall with a white band.
+/// A traffic cone 0.75 m tall, and its reflective band (for a glowing material, so cones
+/// show in the headlights at night).
 MeshPtr TrafficCone();
+MeshPtr TrafficConeBand();
 /// A 12 m shipping container (2.5 wide, 2.6 tall) along +Z, ribbed, in `colour`.
 MeshPtr ShippingContainer(const glm::vec4& colour);
 /// A red-and-white striped barrier 3 m wide across X.

@@ -63,6 +63,12 @@ struct Looks {
     return m;
   }();
   MeshPtr cone = assets::TrafficCone();
+  MeshPtr coneBand = assets::TrafficConeBand();
+  MaterialPtr reflector = [] {
+    MaterialPtr m = MakeMaterial("ConeReflector", {0.85F, 0.85F, 0.85F, 1.0F});
+    m->unlit = true;
+    return m;
+  }();
   MeshPtr turnArrow = assets::CheckpointArrow(1.4F, glm::vec4(1.0F));
   MeshPtr barrier = assets::StripedBarrier();
   MeshPtr gateArrow = assets::CheckpointArrow(kMarkerSize, {1.0F, 0.85F, 0.1F, 1.0F});
@@ -235,14 +241,20 @@ void AddProps(GameObject& root, const CheckpointLevel& level, const Looks& looks
     return;
   }
   GameObject& holder = root.AddChild(names::kProps);
+  // Cones carry no collider and never move: all of a level's are one mesh (one draw).
+  MeshBuilder cones("LevelCones");
+  MeshBuilder bands("LevelConeBands");
   int containers = 0;
   for (std::size_t i = 0; i < level.props.size(); ++i) {
     const GroundProp& p = level.props[i];
+    if (p.kind == "cone") {
+      cones.Append(*looks.cone, OnGround(p.pose.position), Heading(p.pose.heading));
+      bands.Append(*looks.coneBand, OnGround(p.pose.position), Heading(p.pose.heading));
+      continue;
+    }
     GameObject& o = holder.AddChild(p.kind + " " + std::to_string(i + 1));
     Place(o, p.pose);
-    if (p.kind == "cone") {
-      AddMesh(o, looks.cone, looks.plain, false);
-    } else if (p.kind == "container") {
+    if (p.kind == "container") {
       AddMesh(o, looks.containers[static_cast<std::size_t>(containers++) % looks.containers.size()],
               looks.plain, true);
       auto& box = o.AddComponent<BoxCollider>();
@@ -254,6 +266,10 @@ void AddProps(GameObject& root, const CheckpointLevel& level, const Looks& looks
       box.size = {3.0F, 1.0F, 0.5F};
       box.center = {0.0F, 0.5F, 0.0F};
     }
+  }
+  if (cones.vertexCount() > 0) {
+    AddMesh(holder.AddChild("Cones"), cones.Build(), looks.plain, false);
+    AddMesh(holder.AddChild("ConeBands"), bands.Build(), looks.reflector, false);
   }
 }
 
