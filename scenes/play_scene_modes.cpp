@@ -8,6 +8,7 @@
 #include "core/game_manager.h"
 #include "modes/approach_play_handler.h"
 #include "modes/mode_keys.h"
+#include "modes/mode_level_badge.h"
 #include "modes/reversing_aids.h"
 #include "modes/training_mode_play_handler.h"
 #include "platform/engine/engine.h"
@@ -82,6 +83,7 @@ struct GuideParts {
   GameObject* title = nullptr;
   GameObject* description = nullptr;
   GameObject* startEngine = nullptr;
+  ModeLevelBadge* badge = nullptr;
 };
 
 /// The start panel of one mode: the level's map on the left, its title and what to do on the
@@ -105,6 +107,21 @@ GuideParts BuildGuidePanel(GameObject& canvas, PlayUI& ui, const ModeLook& look,
   rect.sizeDelta = {440, 300};
   rect.anchoredPosition = {0, -14};
   out.mapHolder = &holder;
+
+  // The level's number and countdown, under the ribbon.
+  GameObject& levelPill = kit::MakeKitPanel(card, "LevelPill", {140, 212}, {210, 50}, look.ribbon);
+  GameObject& levelText =
+      Label(levelPill, "LevelText", "", {0, 0}, {200, 44}, type::kCaption,
+            look.ribbon == palette::kAccent ? palette::kTextDark : palette::kText);
+  GameObject& timePill =
+      kit::MakeKitPanel(card, "TimePill", {370, 212}, {210, 50}, palette::kPanel);
+  Label(timePill, "TimeCaption", "<size=20>TIME</size>", {-55, 0}, {80, 40}, 20,
+        palette::kTextMuted);
+  GameObject& timeText = Label(timePill, "TimeText", "", {30, 0}, {120, 44}, type::kCaption + 4);
+  auto& badge = card.AddComponent<ModeLevelBadge>();
+  badge.LevelText = levelText;
+  badge.TimeText = timeText;
+  out.badge = &badge;
 
   // Title, description and the reminder for the first level.
   out.title =
@@ -356,6 +373,7 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
     handler->TitleText = guide.title;
     handler->DecText = guide.description;
     handler->StartEngineWarning = guide.startEngine;
+    guide.badge->handler = handlerObject;
     BuildLevels(engine, *handlerObject, *handler, *guide.mapHolder, look.mode, ui);
   }
 

@@ -1,6 +1,9 @@
 // The checkpoint levels' play scene through the game binary and its driver: what the truck
 // carries and how the camera sits for each mode and level, which way it starts, the end of a
 // level, and the reversing aids with their switches.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -68,6 +71,13 @@ class CheckpointLevelRun : public GameDriver {
   int level_;
 };
 
+/// The countdown the content gives a level (seconds).
+int LevelTime(const std::string& mode, int level) {
+  static const json levels = json::parse(
+      std::ifstream(std::filesystem::path(BRIMVALE_SOURCE_DIR) / "content/checkpoint_levels.json"));
+  return levels["modes"][mode][static_cast<std::size_t>(level - 1)]["time"].get<int>();
+}
+
 class CheckpointPlay : public RouteTest {};
 
 // What the truck pulls, where the camera sits and which way the gearbox points, per mode and
@@ -106,6 +116,12 @@ TEST_F(CheckpointPlay, TrailersCameraAndStartingDirectionByModeAndLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level));
     CheckpointLevelRun run(dataDir, c.mode, c.level);
+    // The start panel names the level and its countdown.
+    EXPECT_EQ(run.Text("**/LevelText"), "LEVEL 0" + std::to_string(c.level));
+    const int seconds = LevelTime(c.mode, c.level);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", seconds / 60, seconds % 60);
+    EXPECT_EQ(run.Text("**/TimeText"), time);
     run.Begin();
     const std::pair<const char*, T> trailers[] = {
         {"SemiTrailer1", c.semi1}, {"SemiTrailer2", c.semi2}, {"DoubleSemiTrailer", c.twin}};
