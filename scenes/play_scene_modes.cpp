@@ -374,7 +374,11 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
     handler->DecText = guide.description;
     handler->StartEngineWarning = guide.startEngine;
     guide.badge->handler = handlerObject;
-    BuildLevels(engine, *handlerObject, *handler, *guide.mapHolder, look.mode, ui);
+    // Only the mode being played gets its levels: the level controller removes the other
+    // two handlers at the start, and a route level removes all three.
+    if (GameManager::Instance(engine).CurrentMode == look.mode) {
+      BuildLevels(engine, *handlerObject, *handler, *guide.mapHolder, look.mode, ui);
+    }
   }
 
   // The countdown and the instructions sit at the top, where the route's level number is.
