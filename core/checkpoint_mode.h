@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace bv {
 
 class Component;
 class GameObject;
+struct Material;
 
 /// A checkpoint mode's level handler as the level controller sees it (training, parking and
 /// advanced training). The modes put a component that also derives from this on each
@@ -49,6 +51,8 @@ class CheckpointLevelController {
   virtual bool IsRunOver() const = 0;
   /// Writes `text` into the instruction box of the checkpoint modes.
   virtual void ShowModeInstruction(const std::string& text) = 0;
+  /// The brake-light material that the brake pedal colours (null when the level has none).
+  virtual std::shared_ptr<Material> BrakeLightMaterial() const = 0;
 };
 
 /// An on-screen final-approach indicator (the sideways position marker, the heading arrow)

@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/settings/settings_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
@@ -154,8 +155,26 @@ void PlayerInModes::SetupVehicle(Component& levelController) {
     FitTrailers();
   }
   ShowCosmetics();
+  UseLevelBrakeLights();
   if (camera != nullptr) {
     camera->Snap();
+  }
+}
+
+void PlayerInModes::UseLevelBrakeLights() {
+  // The brake pedal colours the level's one shared brake-light material; the lamps of the
+  // truck and of its trailers light with it.
+  CheckpointLevelController* c = controller();
+  const std::shared_ptr<Material> material = c != nullptr ? c->BrakeLightMaterial() : nullptr;
+  if (!material) {
+    return;
+  }
+  std::vector<MeshRenderer*> renderers;
+  gameObject().GetComponentsInChildren<MeshRenderer>(renderers, /*includeInactive=*/true);
+  for (MeshRenderer* r : renderers) {
+    if (r->gameObject().name() == kBrakeLamps) {
+      r->material = material;
+    }
   }
 }
 

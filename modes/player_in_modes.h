@@ -29,6 +29,8 @@ class PlayerInModes final : public Component, public CheckpointTruck {
   static constexpr float kTrailerCameraDistance = 32.0F;
   static constexpr float kDoubleTrailerCameraDistance = 45.0F;
   static constexpr float kTrailerCameraHeight = 6.0F;
+  /// Objects of the truck and its trailers that carry brake-lamp meshes.
+  static constexpr const char* kBrakeLamps = "BrakeLamps";
 
   ObjectRef Flag;
   ObjectRef VehicleDriver;
@@ -62,6 +64,7 @@ class PlayerInModes final : public Component, public CheckpointTruck {
   void CameraConfig(float distance, float height);
   void FitTrailers();
   void ShowCosmetics();
+  void UseLevelBrakeLights();
   ModePlayHandler* PlayHandler() const;
   ModeLevelProgress* ProgressAbove(const GameObject& trigger) const;
   void FinishOrFail(ModeLevelProgress& progress);

@@ -163,6 +163,7 @@ class PlayUI final : public Component, public CheckpointLevelController {
   bool OnCheckpointLevelFailed() override;
   /// Writes the checkpoint modes' instruction box.
   void ShowModeInstruction(const std::string& text) override;
+  MaterialPtr BrakeLightMaterial() const override { return BrakeMaterial; }
   /// The failure steps for `cause`. Returns false when it did nothing (the run is already
   /// over, or a guarded cause found IsGameOverCalled set); the caller then does nothing
   /// either (no engine kill, no sound).

@@ -12,6 +12,7 @@
 #include "core/game_manager.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/render/material.h"
 #include "platform/settings/in_memory_settings_store.h"
 
 namespace bv::test {
@@ -33,11 +34,13 @@ class RecordingController final : public Component, public CheckpointLevelContro
   }
   bool IsRunOver() const override { return runOver; }
   void ShowModeInstruction(const std::string& text) override { shown.push_back(text); }
+  std::shared_ptr<Material> BrakeLightMaterial() const override { return brakeLight; }
 
   int completions = 0;
   int failures = 0;
   bool runOver = false;
   std::vector<std::string> shown;
+  std::shared_ptr<Material> brakeLight;
 };
 
 /// An engine on a virtual clock with an empty live scene and an in-memory store.

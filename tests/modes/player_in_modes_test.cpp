@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_registry.h"
@@ -51,6 +52,7 @@ class ModesTruck : public ModesFixture {
       camera = engine.FindFirstActive<FollowCamera>();
     }
     controller = &engine.CreateObject("PlayUI").AddComponent<RecordingController>();
+    controller->brakeLight = MakeMaterial("BrakeLight", {0.35F, 0.0F, 0.0F, 1.0F});
 
     handlerObject = &engine.CreateObject("Handler");
     handlerObject->SetActive(false);
@@ -122,6 +124,11 @@ class ModesTruck : public ModesFixture {
                      std::string(name) != "LevelCompleteParticles");
       parts[name] = ObjectRef(part);
     }
+    own = MakeMaterial("OwnBrakeLamps", glm::vec4(1.0F));
+    for (GameObject* holder : {truck, parts["SemiTrailer1"].get(), parts["SemiTrailer2"].get()}) {
+      holder->AddChild("BrakeLamps").AddComponent<MeshRenderer>(nullptr, own);
+    }
+    truck->AddChild("TailLamps").AddComponent<MeshRenderer>(nullptr, own);
     player = &truck->AddComponent<PlayerInModes>();
     player->SemiTrailer1 = parts["SemiTrailer1"];
     player->SemiTrailer2 = parts["SemiTrailer2"];
@@ -161,6 +168,7 @@ class ModesTruck : public ModesFixture {
   GameObject* final = nullptr;
   ModeLevelProgress* progress = nullptr;
   PlayerInModes* player = nullptr;
+  MaterialPtr own;
   std::map<std::string, ObjectRef> parts;
 };
 
@@ -213,6 +221,16 @@ TEST_F(ModesTruck, SetupPlacesTheTruckAtTheLevelStartUnderTheThirdPersonCamera) 
   EXPECT_EQ(engine.GetService<VehicleRegistry>()->activePlayerVehicle(), car);
   EXPECT_FALSE(car->engineRunning());
   EXPECT_EQ(player->playui.get(), &controller->gameObject());
+}
+
+TEST_F(ModesTruck, BrakeLampsOfTruckAndTrailersLightWithTheLevelsBrakeMaterial) {
+  Start("trainingmode", 5);  // SemiTrailer2 waits hidden for the pickup
+  const auto material = [&](const std::string& path) {
+    return truck->FindPath(path)->GetComponent<MeshRenderer>()->material;
+  };
+  EXPECT_EQ(material("BrakeLamps"), controller->brakeLight);
+  EXPECT_EQ(material("SemiTrailer2/BrakeLamps"), controller->brakeLight);
+  EXPECT_EQ(material("TailLamps"), own) << "only the brake lamps";
 }
 
 TEST_F(ModesTruck, CosmeticsShowOnlyWhatThePlayerUnlocked) {
