@@ -275,6 +275,23 @@ TEST_F(CheckpointFlow, FinalApproachIndicatorsComeWithTheBayAndItsMarksJudgeTheS
   }
 }
 
+TEST_F(CheckpointFlow, InstructionsFollowTheZonesTheTruckReaches) {
+  const json& steps = Levels()["trainingmode"][0]["instructions"];
+  ASSERT_GE(steps.size(), 3U);
+  CheckpointRun game(dataDir, "trainingmode", 1);
+  EXPECT_TRUE(game.Shown("**/ModeInstructions"));
+  EXPECT_EQ(game.Text("**/ModeInstructionsText"), steps[0]["text"].get<std::string>());
+  ASSERT_TRUE(game.Begin());
+  EXPECT_FALSE(game.Object("**/Instructions/Zone 0").value("active", true));
+  EXPECT_FALSE(game.Object("**/Instructions/Zone 2").value("active", true));
+  ASSERT_TRUE(game.Teleport("**/Instructions/Zone 1"));
+  game.Step(3);
+  EXPECT_EQ(game.Text("**/ModeInstructionsText"), steps[1]["text"].get<std::string>());
+  ASSERT_TRUE(game.Teleport("**/Instructions/Zone 2"));
+  game.Step(3);
+  EXPECT_EQ(game.Text("**/ModeInstructionsText"), steps[2]["text"].get<std::string>());
+}
+
 TEST_F(CheckpointFlow, StoredLevelOutsideTheLevelsPlaysTheNearestOneAndIsMended) {
   struct Case {
     std::optional<int> stored;
