@@ -126,7 +126,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
   }
   // BV_MENU_SHOW=path shows a panel over the main one (a mode's level menu:
   // "**/TrainingModeHandler").
-  if (const char* show = std::getenv("BV_MENU_SHOW")) {
+  if (const char* show = std::getenv("BV_MENU_SHOW"); show != nullptr && *show != '\0') {
     if (GameObject* o = e.FindPath(show)) {
       o->SetActive(true);
     } else {
