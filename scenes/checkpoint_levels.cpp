@@ -212,7 +212,9 @@ class Reader {
         arrows.spacing = NumberOr(r, "spacing", at, arrows.spacing, 1.0F, 10.0F);
         const std::string turn = Text(r, "turn", at);
         if (turn != "left" && turn != "right") {
-          Fail(at + ".turn \"" + turn + "\" is not left or right");
+          std::string what = at;
+          what += ".turn \"" + turn + "\" is not left or right";
+          Fail(what);
         }
         arrows.right = turn == "right";
         level.turnArrows.push_back(arrows);

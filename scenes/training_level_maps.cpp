@@ -113,7 +113,7 @@ class MapCanvas {
     const float a = c.a;
     for (int k = 0; k < 3; ++k) {
       const float v = static_cast<float>(p[k]) / 255.0F * (1.0F - a) + c[k] * a;
-      p[k] = static_cast<std::uint8_t>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F);
+      p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
     }
     const float alpha = static_cast<float>(p[3]) / 255.0F;
     p[3] = static_cast<std::uint8_t>(std::clamp(alpha + a * (1.0F - alpha), 0.0F, 1.0F) * 255.0F);
