@@ -292,6 +292,28 @@ TEST_F(CheckpointFlow, InstructionsFollowTheZonesTheTruckReaches) {
   EXPECT_EQ(game.Text("**/ModeInstructionsText"), steps[2]["text"].get<std::string>());
 }
 
+TEST_F(CheckpointFlow, TopDownCameraLaysTheMarkersFlatShownOrNotAndOtherViewsStandThemUp) {
+  CheckpointRun game(dataDir, "trainingmode", 1);
+  ASSERT_TRUE(game.Begin());
+  const auto tilt = [&](const std::string& checkpoint) {
+    return game.Object("**/" + checkpoint + "/Marker")["rotation"][0].get<float>();
+  };
+  ASSERT_TRUE(game.Exists("**/Checkpoint 2/Marker"));
+  for (const char* expected : {"Driver", "WheelView", "TopDown"}) {
+    ASSERT_TRUE(game.Click("**/CameraBtn"));
+    game.Step(1);
+    ASSERT_EQ(game.Vehicle()["camera"]["mode"], expected);
+    if (std::string(expected) != "TopDown") {
+      EXPECT_NEAR(tilt("Checkpoint 1"), 0.0F, 0.1F) << expected;
+    }
+  }
+  EXPECT_NEAR(tilt("Checkpoint 1"), 90.0F, 0.1F);
+  EXPECT_NEAR(tilt("Checkpoint 2"), 90.0F, 0.1F) << "the next marker, still hidden, too";
+  ASSERT_TRUE(game.Click("**/CameraBtn"));
+  game.Step(1);
+  EXPECT_NEAR(tilt("Checkpoint 2"), 0.0F, 0.1F);
+}
+
 TEST_F(CheckpointFlow, StoredLevelOutsideTheLevelsPlaysTheNearestOneAndIsMended) {
   struct Case {
     std::optional<int> stored;
