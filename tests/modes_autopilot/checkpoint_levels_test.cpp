@@ -243,7 +243,8 @@ TEST_P(AutopilotCheckpointLevel, FinishesTheLevelWithinItsCountdown) {
   // Which checkpoints still wait to be passed (shown) tells where the chain stopped.
   std::string waiting;
   for (const char* tag : {"checkpoint", "checkpointfinal"}) {
-    for (const json& path : game.Send({{"cmd", "tagged"}, {"tag", tag}})["paths"]) {
+    const json tagged = game.Send({{"cmd", "tagged"}, {"tag", tag}});
+    for (const json& path : tagged.value("paths", json::array())) {
       if (game.Shown(path.get<std::string>())) {
         waiting += " " + path.get<std::string>();
       }
