@@ -10,6 +10,7 @@
 #include "modes/mode_keys.h"
 #include "modes/mode_level_badge.h"
 #include "modes/reversing_aids.h"
+#include "modes/rig_top_down_framing.h"
 #include "modes/training_mode_play_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -216,18 +217,16 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
   return out;
 }
 
-/// The truck-to-trailer angle while reversing: a dial with a needle and the angle in degrees,
-/// top centre under the instructions, over what lies ahead of the cab (backing up, the
-/// player watches the trailer's end and the bay behind it).
+/// The truck-to-trailer angle while reversing: the angle in degrees and a needle, in the top
+/// row between the camera buttons and the countdown, clear of the rig in every view.
 GameObject& BuildAngleDisplay(GameObject& playPanel, ReversingAids& aids) {
-  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {0, -212}, {260, 92}, kHudBack,
-                             assets::play_sprites::kPill);
-  kit::Anchor(holder, kTop, kTop, {0, -212});
-  Label(holder, "Caption", "<size=20>TRAILER</size>", {-40, 24}, {140, 26}, 20,
-        palette::kTextMuted);
-  GameObject& text = Label(holder, "TrailerAngleText", "0\xC2\xB0", {-40, -10}, {140, 50}, 40);
-  Decor(holder, "Dial", {80, 0}, {76, 76}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
-  GameObject& needle = Decor(holder, "TrailerAngleNeedle", {80, 0}, {50, 50}, kWhite,
+  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {366, -24}, {158, 96}, kHudBack,
+                             assets::play_sprites::kRounded);
+  kit::Anchor(holder, kTopLeft, kTopLeft, {366, -24});
+  Label(holder, "Caption", "<size=18>TRAILER</size>", {0, 32}, {150, 24}, 18, palette::kTextMuted);
+  GameObject& text = Label(holder, "TrailerAngleText", "0\xC2\xB0", {-32, -10}, {86, 48}, 34);
+  Decor(holder, "Dial", {44, -10}, {56, 56}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
+  GameObject& needle = Decor(holder, "TrailerAngleNeedle", {44, -10}, {38, 38}, kWhite,
                              assets::play_sprites::kArrowDown);
   aids.AngleHolder = holder;
   aids.AngleText = text;
@@ -403,6 +402,7 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
   }
   GameObject& aidsObject = scene.CreateRoot("ReversingAids");
   auto& aids = aidsObject.AddComponent<ReversingAids>();
+  aidsObject.AddComponent<RigTopDownFraming>();
   checkpointParts.push_back(&BuildAngleDisplay(*playPanel, aids));
   BuildAidSwitches(controls, aids, checkpointParts);
   checkpointParts.push_back(&aidsObject);

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "modes/reversing_aids.h"
+#include "modes/rig_top_down_framing.h"
 #include "platform/settings/in_memory_settings_store.h"
 #include "tests/modes_play/training_vehicle_fixture.h"
 
@@ -175,6 +176,44 @@ TEST_F(ReversingAidsTest, DarkInRouteLevelsAndOnceTheTruckIsFrozen) {
   body->SetKinematic(true);  // what a finished level does to the truck
   Steps(2);
   EXPECT_TRUE(checkpoint.tractorLeft().empty());
+}
+
+}  // namespace
+}  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+// The top-down view frames the middle of the rig: the bare tractor, a semi-trailer and the
+// double each move the centre back by half of what trails behind.
+TEST_F(TrainingVehicleFixture, TopDownViewFramesTheWholeRig) {
+  const std::pair<Rig, TrainingHitch> rigs[] = {{Rig::TractorOnly, TrainingHitch::None},
+                                                {Rig::SemiTrailer2, TrainingHitch::SemiTrailer2},
+                                                {Rig::Double, TrainingHitch::Double}};
+  engine.CreateObject("Framing").AddComponent<RigTopDownFraming>();
+  for (const auto& [rig, hitch] : rigs) {
+    SCOPED_TRACE(RigName(rig));
+    if (truck != nullptr) {
+      engine.Destroy(*truck);
+      Steps(1);
+    }
+    Spawn(rig);
+    FollowCamera* camera = registry->activePlayerCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetTarget(truck);
+    camera->SetMode(CameraMode::TopDown);
+    Steps(2);
+    const TrainingVehicleDesign& d = TrainingVehicle();
+    const float expected =
+        rig == Rig::TractorOnly
+            ? 0.0F
+            : (TrainingVehicleFrontReach(d) - TrainingVehicleRearReach(d, hitch)) * 0.5F;
+    EXPECT_NEAR(camera->topDownFocus.z, expected, 0.3F);
+    EXPECT_NEAR(camera->topDownFocus.x, 0.0F, 0.05F);
+    // The camera stands over that point.
+    const glm::vec3 over = truck->WorldPosition() + truck->WorldRotation() * camera->topDownFocus;
+    EXPECT_NEAR(camera->gameObject().WorldPosition().z, over.z, 0.3F);
+  }
 }
 
 }  // namespace
