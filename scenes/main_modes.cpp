@@ -9,6 +9,7 @@
 #include "assets/kit_sprites.h"
 #include "core/game_config.h"
 #include "menu/main_ui.h"
+#include "menu/pulse.h"
 #include "menu/unlock_mode.h"
 #include "modes/mode_keys.h"
 #include "modes/mode_level_menu.h"
@@ -151,6 +152,7 @@ ModeGroup MakeModeGroup(GameObject& mainPanel, const ModeLook& look, int row, bo
 
   GameObject& highlighter =
       Tag(group, "NewModeHighlighter", "NEW", {-168, 40}, {92, 40}, palette::kDanger);
+  highlighter.AddComponent<Pulse>().amount = 0.1F;
   return {&group, &usable, &locked, &highlighter};
 }
 
@@ -204,7 +206,8 @@ GameObject& MakeLevelTile(GameObject& parent, int level, const std::string& titl
   Sliced(current, "Frame", {0, 0}, size + glm::vec2(16.0F), palette::kAccent, icons::kFrame,
          kit::metrics::kButtonBorder + 8.0F, icons::kPanelSlice);
   Tag(current, "PlayTag", "PLAY", {0, -size.y * 0.5F}, {132, 44}, palette::kAccent,
-      icons::kIconPlay);
+      icons::kIconPlay)
+      .AddComponent<Pulse>();
   NoPointer(current);
 
   // Locked: the tile dimmed, a padlock seal where the tick of a completed level goes.
