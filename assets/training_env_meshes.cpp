@@ -524,6 +524,29 @@ MeshPtr LoadingDock(glm::vec2 size, float height) {
   return b.Build();
 }
 
+MeshPtr PracticeRamp(float slope, float top, float width, float height) {
+  MeshBuilder b("PracticeRamp");
+  constexpr float kThick = 0.2F;
+  const float angle = std::atan2(height, slope);
+  const float diag = std::sqrt(slope * slope + height * height);
+  const float z0 = top * 0.5F + slope * 0.5F;
+  for (const float side : {-1.0F, 1.0F}) {
+    // Tilted about X so each slope rises towards the flat top.
+    b.Box({0.0F, height * 0.5F - kThick * 0.5F, side * z0}, {width, kThick, diag}, kConcrete,
+          glm::angleAxis(side * angle, glm::vec3(1, 0, 0)));
+  }
+  b.Box({0.0F, height - kThick * 0.5F, 0.0F}, {width, kThick, top}, kConcrete);
+  b.Box({0.0F, (height - kThick) * 0.5F, 0.0F}, {width - 0.2F, height - kThick, top}, kJoint);
+  // Warning stripes along both edges of the top.
+  for (const float x : {-width * 0.5F + 0.15F, width * 0.5F - 0.15F}) {
+    for (float z = -top * 0.5F; z < top * 0.5F - 0.1F; z += 1.0F) {
+      const bool yellow = static_cast<int>(std::floor(z + top)) % 2 == 0;
+      b.Box({x, height + 0.01F, z + 0.5F}, {0.3F, 0.02F, 1.0F}, yellow ? kYellow : kDark);
+    }
+  }
+  return b.Build();
+}
+
 MeshPtr ControlTower(float height) {
   MeshBuilder b("ControlTower");
   const glm::vec4 walls{0.9F, 0.88F, 0.82F, 1.0F};

@@ -72,6 +72,10 @@ MeshPtr ParkedTrailer(float length, const glm::vec4& colour);
 /// A raised loading dock `size` (x width, z depth) and `height`, with a ramp at its west
 /// end; origin at the middle of its front edge (the face towards -Z).
 MeshPtr LoadingDock(glm::vec2 size, float height);
+/// A practice hump along +Z: a slope of `slope` metres up to `height`, a flat top of `top`
+/// metres and a slope down, `width` wide, with yellow-and-black edges.
+MeshPtr PracticeRamp(float slope, float top, float width, float height);
+
 /// A small control tower: a block with a glazed cab on top, `height` tall.
 MeshPtr ControlTower(float height);
 

@@ -171,6 +171,28 @@ void AddBuildings(GameObject& root, const CheckpointLevels& levels) {
   AddMesh(dock, assets::LoadingDock(kDock, kDockHeight), plain, true);
   AddSolidBox(dock, "DockBody", {0.0F, kDockHeight * 0.5F, kDock.y * 0.5F},
               {kDock.x, kDockHeight, kDock.y});
+  // Two practice humps on the strip south of the ring road, clear of every course.
+  constexpr float kSlope = 5.0F;
+  constexpr float kTop = 4.0F;
+  constexpr float kRampWidth = 3.4F;
+  constexpr float kRampHeight = 0.7F;
+  const MeshPtr hump = assets::PracticeRamp(kSlope, kTop, kRampWidth, kRampHeight);
+  const float angle = std::atan2(kRampHeight, kSlope);
+  const float diag = std::sqrt(kSlope * kSlope + kRampHeight * kRampHeight);
+  for (const float x : {-30.0F, 30.0F}) {
+    GameObject& ramp = buildings.AddChild(x < 0.0F ? "RampWest" : "RampEast");
+    ramp.local().position = {x, 0.0F, -half.y + 4.0F};
+    ramp.local().rotation = QuatFromEulerDegrees({0.0F, 90.0F, 0.0F});
+    AddMesh(ramp, hump, plain, true);
+    AddSolidBox(ramp, "Top", {0.0F, kRampHeight * 0.5F, 0.0F}, {kRampWidth, kRampHeight, kTop});
+    for (const float side : {-1.0F, 1.0F}) {
+      GameObject& face = ramp.AddChild(side < 0.0F ? "SlopeIn" : "SlopeOut");
+      face.SetTag("Road");
+      face.local().position = {0.0F, kRampHeight * 0.5F - 0.1F, side * (kTop + kSlope) * 0.5F};
+      face.local().rotation = glm::angleAxis(side * angle, glm::vec3(1, 0, 0));
+      face.AddComponent<BoxCollider>().size = {kRampWidth, 0.2F, diag};
+    }
+  }
   // A shed behind the dock and the school's control tower, outside the fence.
   MeshBuilder shed("TrainingShed");
   assets::AddWarehouse(shed, {40.0F, 0.0F, half.y + 14.0F}, 0.0F, {44.0F, 8.0F, 16.0F},
