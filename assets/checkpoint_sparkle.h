@@ -8,8 +8,9 @@
 
 namespace bv::assets {
 
-/// The short glow left where a checkpoint was passed: a ring that widens and rises while a
-/// few sparks fly up and out, then the object removes itself. Its pieces are the object's
+/// The short glow left where a checkpoint was passed: a ring that widens while a few sparks
+/// fly out, in the object's XY plane (the plane of the checkpoint marker whose turn it is
+/// given), then the object removes itself. Its pieces are the object's
 /// children (built by the resource); game time, so it waits while the game is paused.
 class CheckpointSparkle : public Component {
   BV_COMPONENT(CheckpointSparkle)

@@ -242,11 +242,12 @@ void BuildPickEffect(GameObject& root) {
   GameObject& ring = root.AddChild("Ring");
   MeshBuilder r("SparkleRing");
   constexpr int kSides = 20;
+  // In the XY plane, both faces, like the marker board it is shown over.
   for (int i = 0; i < kSides; ++i) {
     const float a = 6.2831853F * static_cast<float>(i) / kSides;
     const float b = 6.2831853F * static_cast<float>(i + 1) / kSides;
-    const glm::vec3 in0{std::cos(a) * 0.8F, 0.0F, std::sin(a) * 0.8F};
-    const glm::vec3 in1{std::cos(b) * 0.8F, 0.0F, std::sin(b) * 0.8F};
+    const glm::vec3 in0{std::cos(a) * 0.8F, std::sin(a) * 0.8F, 0.0F};
+    const glm::vec3 in1{std::cos(b) * 0.8F, std::sin(b) * 0.8F, 0.0F};
     const glm::vec3 out0 = in0 * 1.3F;
     const glm::vec3 out1 = in1 * 1.3F;
     const glm::vec4 c{1.0F};
