@@ -108,7 +108,7 @@ std::vector<glm::vec3> ReversePath(const std::vector<TruckPose>& units,
       const float lead = along - straight - swing;
       if (lead > 1.0F && glm::dot(dir, to) > 0.95F) {
         const glm::vec2 from = at;
-        for (float d = 1.0F; d <= lead; d += 1.0F) {
+        for (float d = 0.0F; d < lead; d += 1.0F) {
           path.emplace_back(from.x + dir.x * d, 0.0F, from.y + dir.y * d);
         }
         at = from + dir * lead;
