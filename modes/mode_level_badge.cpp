@@ -12,7 +12,7 @@ namespace bv {
 namespace {
 
 void Write(const ObjectRef& object, const std::string& text) {
-  if (auto* t = object ? object.get()->GetComponent<Text>() : nullptr) {
+  if (auto* t = object ? object->GetComponent<Text>() : nullptr) {
     t->text = text;
   }
 }

@@ -162,7 +162,7 @@ void ReversingAids::Awake() {
   Engine* e = &engine();
   const std::uint64_t self = id();
   auto wire = [e, self](const ObjectRef& object, bool on, void (ReversingAids::*set)(bool)) {
-    auto* toggle = object ? object.get()->GetComponent<Toggle>() : nullptr;
+    auto* toggle = object ? object->GetComponent<Toggle>() : nullptr;
     if (toggle == nullptr) {
       return;
     }
@@ -361,7 +361,7 @@ void ReversingAids::ShowAngle(const CarController& car) {
   }
   const float size = std::abs(angle);
   const glm::vec4& colour = size < kAngleCaution ? kSafe : size < kAngleDanger ? kCaution : kDanger;
-  if (auto* text = AngleText ? AngleText.get()->GetComponent<Text>() : nullptr) {
+  if (auto* text = AngleText ? AngleText->GetComponent<Text>() : nullptr) {
     std::string shown = std::to_string(std::lround(angle)) + "\xC2\xB0";
     if (text->text != shown) {
       text->text = std::move(shown);

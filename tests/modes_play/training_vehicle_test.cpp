@@ -78,6 +78,7 @@ TEST_P(TrainingVehicleRigs, StandsStillWithTheEngineOff) {
     bodies.push_back(Trailer(i));
   }
   std::vector<glm::vec3> start;
+  start.reserve(bodies.size());
   for (const GameObject* b : bodies) {
     start.push_back(b->WorldPosition());
   }
