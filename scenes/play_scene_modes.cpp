@@ -254,8 +254,8 @@ GameObject& Switch(GameObject& card, const std::string& name, const char* captio
   return button;
 }
 
-/// Room for the two switches in the camera popup: the card grows downwards and its buttons
-/// move below the switches.
+/// Room for the two switches in the camera popup: the card grows, what it held keeps its place
+/// against the top edge and its buttons move below the switches.
 void BuildAidSwitches(VehicleControlHandler& controls, ReversingAids& aids,
                       std::vector<GameObject*>& parts) {
   GameObject* popup = controls.CameraAdjustmentPopup.get();
@@ -267,7 +267,6 @@ void BuildAidSwitches(VehicleControlHandler& controls, ReversingAids& aids,
   constexpr float kGrow = 220.0F;
   if (auto* rect = card->GetComponent<RectTransform>()) {
     rect->sizeDelta.y += kGrow;
-    rect->anchoredPosition.y -= kGrow * 0.5F;
   }
   for (const auto& child : card->children()) {
     if (auto* rect = child->GetComponent<RectTransform>()) {
@@ -279,11 +278,11 @@ void BuildAidSwitches(VehicleControlHandler& controls, ReversingAids& aids,
   GameObject& group = card->AddChild("ReversingAidSwitches");
   group.AddComponent<RectTransform>().sizeDelta = {700, 200};
   auto& rect = *group.GetComponent<RectTransform>();
-  rect.anchoredPosition = {0, -100};
+  rect.anchoredPosition = {0, -92};
   Label(group, "Caption", "<color=yellow>WHEN REVERSING</color>", {0, 80}, {600, 40},
         type::kCaption);
   GameObject& lines = Switch(group, "GuideLinesToggle", "GUIDE LINES", {0, 20});
-  GameObject& angle = Switch(group, "TrailerAngleToggle", "TRAILER ANGLE", {0, -80});
+  GameObject& angle = Switch(group, "TrailerAngleToggle", "TRAILER ANGLE", {0, -74});
   aids.GuideLinesToggle = lines;
   aids.TrailerAngleToggle = angle;
   parts.push_back(&group);

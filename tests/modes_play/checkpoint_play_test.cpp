@@ -199,6 +199,14 @@ TEST_F(CheckpointPlay, ReversingAidsFollowTheirSwitches) {
 
     ASSERT_TRUE(run.Click("**/CameraAdjustmentObj"));
     run.Step(2);
+    // The popup grew for the switches and still fits the 720-unit-high screen.
+    const json card = run.Object("**/CameraAdjustmentPopup/Card");
+    const float top =
+        card["anchoredPosition"][1].get<float>() + card["sizeDelta"][1].get<float>() * 0.5F;
+    const float bottom =
+        card["anchoredPosition"][1].get<float>() - card["sizeDelta"][1].get<float>() * 0.5F;
+    EXPECT_LE(top, 360.0F);
+    EXPECT_GE(bottom, -360.0F);
     ASSERT_TRUE(run.Shown("**/GuideLinesToggle/On"));
     ASSERT_TRUE(run.Click("**/GuideLinesToggle"));
     run.Step(2);
