@@ -356,6 +356,22 @@ MeshPtr StripedBarrier() {
   return b.Build();
 }
 
+MeshPtr StartLine(float width) {
+  MeshBuilder b("StartLine");
+  constexpr float kSquare = 0.5F;
+  const int squares = std::max(2, static_cast<int>(width / kSquare));
+  const float sq = width / static_cast<float>(squares);
+  for (int i = 0; i < squares; ++i) {
+    for (int row = 0; row < 2; ++row) {
+      const float x0 = -width * 0.5F + sq * static_cast<float>(i);
+      const float z0 = kSquare * (static_cast<float>(row) - 1.0F);
+      FlatRect(b, {x0, z0}, {x0 + sq, z0 + kSquare}, kPaintY + 0.004F,
+               (i + row) % 2 == 0 ? kWhite : kDark);
+    }
+  }
+  return b.Build();
+}
+
 MeshPtr GatePosts(float width) {
   MeshBuilder b("GatePosts");
   // High enough for the cab and a box trailer to pass under the banner.

@@ -54,6 +54,9 @@ MeshPtr ShippingContainer(const glm::vec4& colour);
 /// A red-and-white striped barrier 3 m wide across X.
 MeshPtr StripedBarrier();
 
+/// A chequered start line `width` wide across X, two rows of squares lying on the ground.
+MeshPtr StartLine(float width);
+
 /// A checkpoint gate `width` wide across X: two striped posts at its ends.
 MeshPtr GatePosts(float width);
 /// The glowing band on the ground between the posts, `width` by `depth`, with chevrons

@@ -62,6 +62,7 @@ struct Looks {
     m->unlit = true;
     return m;
   }();
+  MeshPtr startLine = assets::StartLine(4.0F);
   MeshPtr cone = assets::TrafficCone();
   MeshPtr coneBand = assets::TrafficConeBand();
   MaterialPtr reflector = [] {
@@ -355,6 +356,11 @@ void BuildModeLevelRoots(Engine& engine, std::string_view mode,
 
     GameObject& start = root.AddChild(names::kVehiclePosition);
     Place(start, level.start);
+    // The start line just ahead of the cab, across the way the truck faces.
+    GameObject& line = root.AddChild("StartLine");
+    Place(line, level.start);
+    line.local().position += line.local().rotation * glm::vec3(0.0F, 0.0F, 4.6F);
+    AddMesh(line, looks.startLine, looks.plain, false);
 
     const std::vector<bool> backing = ReachedBacking(level);
     std::vector<ObjectRef> chain;
