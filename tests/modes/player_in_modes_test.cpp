@@ -74,12 +74,15 @@ class ModesTruck : public ModesFixture {
         *field = mark;
       }
     }
+    GameObject& maps = engine.CreateObject("Maps");
+    handler->MapHolder() = maps;
     // Every stored level plays this one root, so the trailer table can be read at any level.
     for (int n = 1; n <= 9; ++n) {
       GameObject& root = handlerObject->AddChild("Level" + std::to_string(n));
       root.SetActive(false);
       handler->MyLevels.push_back(root);
       handler->LevelsTime.push_back(100);
+      maps.AddChild("Map" + std::to_string(n)).SetActive(false);
       if (n != std::clamp(level, 1, 9)) {
         continue;
       }
