@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -137,6 +138,17 @@ void BM_TrainingLevelFrame(benchmark::State& state) {
   if (car == nullptr) {
     state.SkipWithError("no truck in the level");
     return;
+  }
+  // Development aid: BV_MODES_HIDE=path[,path...] hides objects to see what they cost.
+  if (const char* hide = std::getenv("BV_MODES_HIDE")) {
+    std::string list = hide;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      if (GameObject* o = e.FindPath(list.substr(at, comma - at))) {
+        o->SetActive(false);
+      }
+      at = comma + 1;
+    }
   }
   car->StartEngine();
   registry->SetScriptedInput(DrivingInput{0.25F, 0.0F, 0.0F, false});
