@@ -254,6 +254,8 @@ TEST_F(MenuTest, TheNewModesAreAnnouncedOnceAndEachBadgeGoesAtTheFirstPress) {
   EXPECT_TRUE(game.Shown("**/NewModeAnnouncement"));
   EXPECT_EQ(game.StringSetting("IsAdvTrainingAndParkingModeAnnounced"), "Yes")
       << "marked as seen at once";
+  EXPECT_TRUE(game.Shown("**/TrainingModeBtn")) << "open from the start";
+  EXPECT_FALSE(game.Shown("**/TrainingModeLockedBtn"));
   for (const char* group : {"TrainingModeGroup", "AdvTrainingModeGroup", "ParkingModeGroup"}) {
     EXPECT_TRUE(game.Shown(std::string("**/") + group + "/NewModeHighlighter")) << group;
   }

@@ -119,6 +119,35 @@ TEST_F(UnlockDispatchTest, AFailedAdOfTheWatchedModeShowsTheErrorAndOpensNothing
   EXPECT_EQ(ads.RewardedAdFor, "None");
 }
 
+TEST_F(UnlockDispatchTest, ALockedTrainingModeOpensByItsOwnRewardKey) {
+  AdsManager& ads = StartWithAdsLoaded([](Scene& scene) {
+    GameObject& group = scene.CreateRoot("Training");
+    GameObject& usable = group.AddChild("Usable");
+    usable.AddComponent<Button>();
+    usable.SetActive(false);
+    GameObject& locked = group.AddChild("Locked");
+    locked.AddComponent<Button>();
+    GameObject& text = group.AddChild("Text");
+    text.AddComponent<Text>();
+    UnlockTrainingMode& unlock = group.AddComponent<UnlockTrainingMode>();
+    unlock.IsModeUnlockedByDefault = false;
+    unlock.MyUnlockedObj = usable;
+    unlock.MyLockedObj = locked;
+    unlock.UnlockedOrNotPanelText = text;
+  });
+  EXPECT_EQ(store->GetString("IsTrainingModeUnlocked"), "No");
+  ASSERT_TRUE(engine.FindPath("Training/Locked")->GetComponent<Button>()->Click());
+  EXPECT_EQ(ads.RewardedAdFor, "UnlockTrainingMode");
+  ASSERT_TRUE(network->RewardShowing());
+  ASSERT_TRUE(network->CloseShowing());
+  Frames(1);
+  EXPECT_EQ(store->GetString("IsTrainingModeUnlocked"), "Yes");
+  EXPECT_TRUE(engine.FindPath("Training/Usable")->activeSelf());
+  EXPECT_EQ(engine.FindPath("Training/Locked"), nullptr);
+  EXPECT_EQ(engine.FindPath("Training/Text")->GetComponent<Text>()->text,
+            UnlockTrainingModeSuccessText());
+}
+
 TEST_F(UnlockDispatchTest, AWatchedAdWithNoButtonOfItsModeIsKeptForTheNextMenu) {
   AdsManager& ads = StartMenu({"SeasonMode"});
   WatchAd(ads, kAdvAndParking, true);
