@@ -9,7 +9,6 @@ namespace bv::test {
 namespace {
 
 constexpr float kDegToRad = 0.017453292F;
-constexpr float kRadToDeg = 57.29578F;
 // The set point of a hitch never asks more than this (radians): beyond it the truck has
 // too little lock left to bring the trailer back.
 constexpr float kMaxHitchSetPoint = 40.0F * kDegToRad;
