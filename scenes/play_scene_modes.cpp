@@ -164,17 +164,17 @@ struct ApproachParts {
   GameObject* angleYes = nullptr;
 };
 
-void Marks(GameObject& holder, const std::string& name, glm::vec2 at, GameObject*& marks,
+/// The yes/no marks of one indicator: "<what>CheckboxHolder" with "<what>No" shown and
+/// "<what>Yes" hidden, the whole holder hidden until the final approach.
+void Marks(GameObject& holder, const std::string& what, glm::vec2 at, GameObject*& marks,
            GameObject*& no, GameObject*& yes) {
-  GameObject& m = holder.AddChild(name);
+  GameObject& m = holder.AddChild(what + "CheckboxHolder");
   auto& rect = m.AddComponent<RectTransform>();
   rect.sizeDelta = {64, 64};
   rect.anchoredPosition = at;
   Decor(m, "Back", {0, 0}, {64, 64}, {0.0F, 0.0F, 0.0F, 0.45F}, assets::play_sprites::kRing);
-  no = &Decor(m, name.substr(0, name.size() - std::string("CheckboxHolder").size()) + "No", {0, 0},
-              {40, 40}, kNo, assets::kit_sprites::kIconClose);
-  yes = &Decor(m, name.substr(0, name.size() - std::string("CheckboxHolder").size()) + "Yes",
-               {0, 0}, {44, 44}, kYes, assets::kit_sprites::kIconCheck);
+  no = &Decor(m, what + "No", {0, 0}, {40, 40}, kNo, assets::kit_sprites::kIconClose);
+  yes = &Decor(m, what + "Yes", {0, 0}, {44, 44}, kYes, assets::kit_sprites::kIconCheck);
   yes->SetActive(false);
   m.SetActive(false);
   marks = &m;
@@ -199,8 +199,7 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
                              assets::play_sprites::kArrowDown);
   marker.AddComponent<VehiclePosition>().multipleof = 10.0F;
   marker.AddComponent<ZoomInOut>();
-  Marks(position, "VehiclePositionCheckboxHolder", {120, 0}, out.positionMarks, out.positionNo,
-        out.positionYes);
+  Marks(position, "VehiclePosition", {120, 0}, out.positionMarks, out.positionNo, out.positionYes);
   position.SetActive(false);
   out.positionHolder = &position;
 
@@ -211,7 +210,7 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
   Decor(angle, "Dial", {-120, 0}, {76, 76}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
   Decor(angle, "VehicleAngle", {-120, 0}, {52, 52}, kWhite, assets::play_sprites::kArrowUp)
       .AddComponent<VehicleAngle>();
-  Marks(angle, "VehicleAngleCheckboxHolder", {120, 0}, out.angleMarks, out.angleNo, out.angleYes);
+  Marks(angle, "VehicleAngle", {120, 0}, out.angleMarks, out.angleNo, out.angleYes);
   angle.SetActive(false);
   out.angleHolder = &angle;
   return out;
