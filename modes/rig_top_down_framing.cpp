@@ -1,5 +1,7 @@
 #include "modes/rig_top_down_framing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -7,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
+#include "platform/render/camera.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/trailer.h"
@@ -47,10 +50,14 @@ void RigTopDownFraming::Update() {
   if (car == nullptr || camera == nullptr || camera->target() != &car->gameObject()) {
     return;
   }
+  if (ownHeight_ < 0.0F) {
+    ownHeight_ = camera->topDownHeight;
+  }
   GameObject& truck = car->gameObject();
   GameObject* trailer = LastTrailer(truck);
   if (trailer == nullptr) {
     camera->topDownFocus = glm::vec3(0.0F);
+    camera->topDownHeight = ownHeight_;
     return;
   }
   float tail = -trailer->GetComponent<Trailer>()->wheels.front().position.z;
@@ -66,6 +73,11 @@ void RigTopDownFraming::Update() {
   const glm::vec3 nose(0.0F, 0.0F, noseAhead);
   camera->topDownFocus = (tailLocal + nose) * 0.5F;
   camera->topDownFocus.y = 0.0F;
+  // High enough that the rig's length and the margin fill only the clear share of the view.
+  const auto* lens = camera->gameObject().GetComponent<Camera>();
+  const float fov = glm::radians(lens != nullptr ? lens->fieldOfView : 60.0F);
+  const float span = (glm::length(tailLocal - nose) + 2.0F * margin) / std::max(0.1F, clearShare);
+  camera->topDownHeight = std::max(ownHeight_, span * 0.5F / std::tan(fov * 0.5F));
 }
 
 }  // namespace bv

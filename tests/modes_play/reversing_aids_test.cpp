@@ -187,9 +187,11 @@ namespace {
 // The top-down view frames the middle of the rig: the bare tractor, a semi-trailer and the
 // double each move the centre back by half of what trails behind.
 TEST_F(TrainingVehicleFixture, TopDownViewFramesTheWholeRig) {
-  const std::pair<Rig, TrainingHitch> rigs[] = {{Rig::TractorOnly, TrainingHitch::None},
-                                                {Rig::SemiTrailer2, TrainingHitch::SemiTrailer2},
-                                                {Rig::Double, TrainingHitch::Double}};
+  const std::pair<Rig, TrainingHitch> rigs[] = {
+      // The bare tractor after a rig: the view comes back down to the camera's own height.
+      {Rig::SemiTrailer2, TrainingHitch::SemiTrailer2},
+      {Rig::TractorOnly, TrainingHitch::None},
+      {Rig::Double, TrainingHitch::Double}};
   engine.CreateObject("Framing").AddComponent<RigTopDownFraming>();
   for (const auto& [rig, hitch] : rigs) {
     SCOPED_TRACE(RigName(rig));
@@ -210,9 +212,18 @@ TEST_F(TrainingVehicleFixture, TopDownViewFramesTheWholeRig) {
             : (TrainingVehicleFrontReach(d) - TrainingVehicleRearReach(d, hitch)) * 0.5F;
     EXPECT_NEAR(camera->topDownFocus.z, expected, 0.3F);
     EXPECT_NEAR(camera->topDownFocus.x, 0.0F, 0.05F);
-    // The camera stands over that point.
+    // The camera stands over that point, high enough that the rig fills no more than the
+    // middle 60 % of the 60-degree view.
     const glm::vec3 over = truck->WorldPosition() + truck->WorldRotation() * camera->topDownFocus;
     EXPECT_NEAR(camera->gameObject().WorldPosition().z, over.z, 0.3F);
+    const float rigLength = TrainingVehicleFrontReach(d) + TrainingVehicleRearReach(d, hitch);
+    const float view = 2.0F * camera->topDownHeight * std::tan(glm::radians(30.0F));
+    if (rig == Rig::TractorOnly) {
+      EXPECT_FLOAT_EQ(camera->topDownHeight, 35.0F) << "the camera's own height";
+    } else {
+      EXPECT_GE(view * 0.6F, rigLength);
+      EXPECT_LT(camera->topDownHeight, 80.0F);
+    }
   }
 }
 
