@@ -125,31 +125,32 @@ void AddTipper(MeshBuilder& b, const TrainingTrailerShape& s, float front, float
 MeshPtr TrainingTrailerBody(const TrainingTrailerShape& s) {
   MeshBuilder b("TrainingTrailerBody");
   const float half = s.length * 0.5F;
+  const float front = half - s.frontInset;
   switch (s.look) {
     case TrainingTrailerLook::Box: {
-      const float top = AddChassis(b, s, half, -half);
-      AddBox(b, s, half, -half, top);
+      const float top = AddChassis(b, s, front, -half);
+      AddBox(b, s, front, -half, top);
       break;
     }
     case TrainingTrailerLook::Flatbed: {
-      const float top = AddChassis(b, s, half, -half);
+      const float top = AddChassis(b, s, front, -half);
       // A headboard against the cab, then the load.
-      b.Box({0.0F, top + 0.7F, half - 0.06F}, {s.width, 1.4F, 0.12F}, Shade(s.colour, 0.8F));
+      b.Box({0.0F, top + 0.7F, front - 0.06F}, {s.width, 1.4F, 0.12F}, Shade(s.colour, 0.8F));
       AddFlatbedLoad(b, s, top);
       break;
     }
     case TrainingTrailerLook::LeadWithFifthWheel: {
       // The box ends well ahead of the fifth wheel, so the trailer behind can swing.
-      const float boxRear = s.fifthWheelZ + 1.6F;
-      const float top = AddChassis(b, s, half, -half);
-      AddBox(b, s, half, boxRear, top);
+      const float boxRear = s.fifthWheelZ + 1.8F;
+      const float top = AddChassis(b, s, front, -half);
+      AddBox(b, s, front, boxRear, top);
       b.Box({0.0F, top + 0.02F, s.fifthWheelZ}, {1.6F, 0.04F, 1.8F}, kDark);
       b.Cylinder({0.0F, top + 0.08F, s.fifthWheelZ}, {0, 1, 0}, 0.72F, 0.1F, 8, kSteel, kSteel);
       break;
     }
     case TrainingTrailerLook::Tipper: {
-      const float top = AddChassis(b, s, half, -half);
-      AddTipper(b, s, half, -half, top);
+      const float top = AddChassis(b, s, front, -half);
+      AddTipper(b, s, front, -half, top);
       break;
     }
   }

@@ -34,6 +34,9 @@ struct TrainingTrailerShape {
   float axleRearZ = -4.4F;
   float fifthWheelZ = -3.0F;
   float wheelRadius = 0.5F;
+  /// How far the body's front stands back from the trailer's full length (metres), so its
+  /// corners clear the cab or the trailer ahead when it swings about the kingpin.
+  float frontInset = 0.0F;
 };
 
 MeshPtr TrainingTrailerBody(const TrainingTrailerShape& shape);

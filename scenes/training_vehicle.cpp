@@ -169,7 +169,9 @@ void BuildTrainingVehicle(GameObject& root) {
   look.length = s.chassisSize.z;
   look.width = s.chassisSize.x;
   look.deckTop = deckTop;
-  look.cabLength = s.cabSize.z;
+  // The cab drawn 0.4 m shorter than its collider: a day cab whose back clears the nose of
+  // a trailer swinging on the fifth wheel.
+  look.cabLength = s.cabSize.z - 0.4F;
   look.cabHeight = s.cabSize.y;
   look.wheelRadius = s.wheelRadius;
   for (const WheelConfig& w : car.wheels) {

@@ -81,6 +81,8 @@ TrainingTrailerDesign Trailer(assets::TrainingTrailerLook look, float length, in
   // As BuildSemiTrailer places the axles: 1.6 m from the back, 1.3 m apart.
   t.shape.axleRearZ = -length * 0.5F + 1.6F;
   t.shape.axleFrontZ = t.shape.axleRearZ + 1.3F * static_cast<float>(std::max(0, axles - 1));
+  // The body's front 1 m ahead of the kingpin: swinging, its corners stay clear of the cab.
+  t.shape.frontInset = 0.2F;
   return t;
 }
 

@@ -33,8 +33,9 @@ struct TrainingVehicleDesign {
   TrainingTrailerDesign doubleLead;
   TrainingTrailerDesign doubleRear;
   glm::vec3 doubleFifthWheel{0.0F};
-  /// How far a hitch may swing each way before it stops (degrees): a jack-knife stop.
-  float hitchYawLimit = 80.0F;
+  /// How far a hitch may swing each way before it stops (degrees): a jack-knife stop just
+  /// before the trailer's nose would reach the cab.
+  float hitchYawLimit = 72.0F;
 };
 
 const TrainingVehicleDesign& TrainingVehicle();
