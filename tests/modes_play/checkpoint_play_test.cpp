@@ -1,6 +1,7 @@
 // The checkpoint levels' play scene through the game binary and its driver: what the truck
 // carries and how the camera sits for each mode and level, which way it starts, the end of a
 // level, and the reversing aids with their switches.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "tests/route/route_level.h"
@@ -181,6 +185,45 @@ TEST_F(CheckpointPlay, StoppingWithoutTheTrailerFailsOnce) {
   run.Advance(3.0);
   EXPECT_EQ(run.Failures(), 1);
   EXPECT_FALSE(run.Shown("**/LevelCompletePanel"));
+}
+
+// Backing under the parked trailer of a training level hitches the truck's own trailer where
+// the parked one stood, widens the camera, and with it the level completes in the bay.
+TEST_F(CheckpointPlay, PickupHitchesTheTrailerWhereItStoodAndTheLevelCompletesWithIt) {
+  CheckpointLevelRun run(dataDir, "trainingmode", 3, NoSkipOffer());
+  run.Begin();
+  const std::string pickup = run.Root() + "/TrailerPickup";
+  const json parked = run.Object(pickup);
+  ASSERT_TRUE(parked.value("exists", false));
+  const float heading = glm::radians(parked["rotation"][1].get<float>());
+  const glm::vec2 kingpin(parked["position"][0].get<float>(), parked["position"][2].get<float>());
+  // In front of the trailer's nose, facing its way, then reverse slowly.
+  const glm::vec2 forward(std::sin(heading), std::cos(heading));
+  ASSERT_TRUE(run.Teleport(pickup, {forward.x * 6.0F, 0.0F, forward.y * 6.0F}));
+  run.Step(2);
+  ASSERT_TRUE(run.Click("**/ReverseBtn"));
+  run.Send({{"cmd", "input"}, {"throttle", 0.25}});
+  ASSERT_TRUE(run.Until("TrainingVehicle/SemiTrailer1", "activeInHierarchy", true, 20.0)
+                  .value("ok", false));
+  run.Send({{"cmd", "input"}, {"throttle", 0.0}, {"brake", 1.0}});
+  run.Step(30);
+  EXPECT_FALSE(run.Exists(pickup)) << "the parked trailer is gone";
+  const json v = run.Vehicle();
+  EXPECT_FLOAT_EQ(v.value("camera", json::object()).value("distance", 0.0F), 32.0F);
+  // The hitched trailer lies where the parked one stood: straight, its kingpin near the mark.
+  const json trailer = run.Object("TrainingVehicle/SemiTrailer1");
+  const float trailerYaw = trailer["rotation"][1].get<float>();
+  EXPECT_LT(std::abs(std::remainder(trailerYaw - glm::degrees(heading), 360.0F)), 4.0F);
+  // The tractor stands over the mark (its fifth wheel is 0.8 m behind its middle).
+  const float tractorFromMark = glm::distance(
+      kingpin, glm::vec2(v["position"][0].get<float>(), v["position"][2].get<float>()));
+  EXPECT_LT(tractorFromMark, 3.0F);
+
+  run.Send({{"cmd", "input"}, {"brake", 0.0}});
+  run.DriveTheChain();
+  run.CloseAdWithin(5.0);
+  EXPECT_TRUE(run.UntilShown("**/LevelCompletePanel", 10.0));
+  EXPECT_EQ(run.Failures(), 0);
 }
 
 // The aids show while reversing, each switch of the camera popup hides its own, the choice
