@@ -6,6 +6,7 @@
 #include "assets/kit_sprites.h"
 #include "assets/play_ui_sprites.h"
 #include "core/game_manager.h"
+#include "core/handle_modes_data.h"
 #include "modes/approach_play_handler.h"
 #include "modes/mode_keys.h"
 #include "modes/mode_level_badge.h"
@@ -390,6 +391,17 @@ void BuildModesPlayParts(Engine& engine, Scene& scene, PlayUI& ui, GameObject& c
     kit::Anchor(*skip, kTop, kTop, {250, -24});
     if (auto* rect = skip->GetComponent<RectTransform>()) {
       rect->sizeDelta = {220, 84};
+    }
+  }
+
+  // The pause panel's cargo difficulty means nothing without cargo: a checkpoint level
+  // switches it off.
+  if (GameObject* card = ui.PausePanel ? ui.PausePanel->FindChild("Card") : nullptr) {
+    for (const char* name : {"DifficultyCaption", "EasyBtn", "HardBtn", "DifficultyHint"}) {
+      if (GameObject* part = card->FindChild(name)) {
+        ui.handleBrimvaleModeData.push_back(
+            HandleModesData{ObjectRef(part), HandleModesData::WhatToDoWithThisObject::DisableObj});
+      }
     }
   }
 

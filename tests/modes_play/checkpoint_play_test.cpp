@@ -153,6 +153,14 @@ TEST_F(CheckpointPlay, TrailersCameraAndStartingDirectionByModeAndLevel) {
 TEST_F(CheckpointPlay, CompletionFreezesTheTruckAndNextOpensTheNextLevel) {
   CheckpointLevelRun run(dataDir, "trainingmode", 1, NoSkipOffer());
   run.Begin();
+  // The pause panel of a checkpoint level has no cargo difficulty to offer.
+  ASSERT_TRUE(run.Click("**/PauseBtn"));
+  run.Step(2);
+  EXPECT_TRUE(run.Shown("**/PausePanel"));
+  EXPECT_FALSE(run.Shown("**/PausePanel/Card/EasyBtn"));
+  EXPECT_TRUE(run.Shown("**/PausePanel/Card/ArrowsBtn"));
+  ASSERT_TRUE(run.Click("**/ResumeBtn"));
+  run.Step(2);
   run.DriveTheChain();
   const json v = run.Vehicle();
   ASSERT_TRUE(v.value("exists", false));
@@ -275,6 +283,8 @@ TEST_F(CheckpointPlay, ReversingAidsFollowTheirSwitches) {
     EXPECT_FALSE(run.Object("**/GuideLinesToggle/On").value("active", true));
   }
   RouteLevel route(dataDir, 1);
+  EXPECT_TRUE(route.Object("**/PausePanel/Card/EasyBtn").value("active", false))
+      << "a route level keeps its cargo difficulty";
   EXPECT_FALSE(route.Exists("ReversingAids"));
   EXPECT_FALSE(route.Exists("**/GuideLinesToggle"));
   EXPECT_FALSE(route.Exists("**/TrailerAngleHolder"));
