@@ -258,6 +258,12 @@ TEST_F(CheckpointPlay, ReversingAidsFollowTheirSwitches) {
         card["anchoredPosition"][1].get<float>() - card["sizeDelta"][1].get<float>() * 0.5F;
     EXPECT_LE(top, 360.0F);
     EXPECT_GE(bottom, -360.0F);
+    // Its reset brings back the double's camera, not the route trucks' default.
+    run.Send({{"cmd", "slider"}, {"path", "**/CameraDistanceSlider"}, {"value", 20.0}});
+    EXPECT_FLOAT_EQ(run.Vehicle().value("camera", json::object()).value("distance", 0.0F), 20.0F);
+    ASSERT_TRUE(run.Click("**/ResetCameraBtn"));
+    run.Step(1);
+    EXPECT_FLOAT_EQ(run.Vehicle().value("camera", json::object()).value("distance", 0.0F), 45.0F);
     ASSERT_TRUE(run.Shown("**/GuideLinesToggle/On"));
     ASSERT_TRUE(run.Click("**/GuideLinesToggle"));
     run.Step(2);
