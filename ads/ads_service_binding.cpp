@@ -36,6 +36,7 @@ class AdsManagerService final : public AdsService {
     ads.RewardedAdFor = rewardKey;
     ads.ShowRewardedVideoAd(true);
   }
+  std::string RewardedAdFor() const override { return Manager().RewardedAdFor; }
   void SetRewardedAdFor(const std::string& rewardKey) override {
     Manager().RewardedAdFor = rewardKey;
   }

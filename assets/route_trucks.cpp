@@ -152,6 +152,17 @@ void AddBed(MeshBuilder& b, const RouteTruckLook& s, float bedFront, float rear)
       b.Cylinder({0.0F, top - 0.4F, bedFront - 0.3F}, {0, 1, 0}, 0.15F, 0.6F, 6, kChrome,
                  kChrome);  // tipping ram
       break;
+    case BedKind::FifthWheel:
+      // Catwalk plate behind the cab, the coupling plate with its slot, and the air lines.
+      b.Box({0.0F, top - 0.1F, bedFront - 0.35F}, {s.width * 0.7F, 0.08F, 0.6F}, kSteel);
+      b.Box({0.0F, top - 0.2F, s.fifthWheelZ}, {1.7F, 0.12F, 1.9F}, kDark);
+      b.Cylinder({0.0F, top - 0.06F, s.fifthWheelZ}, {0, 1, 0}, 0.75F, 0.12F, 8, kSteel, kSteel);
+      b.Box({0.0F, top + 0.01F, s.fifthWheelZ - 0.45F}, {0.2F, 0.02F, 0.9F}, kDark);
+      for (float side : {-1.0F, 1.0F}) {
+        b.Cylinder({side * 0.25F, top + 0.5F, bedFront - 0.1F}, {0, 0, 1}, 0.03F, 0.2F, 4,
+                   side < 0.0F ? glm::vec4(0.8F, 0.1F, 0.1F, 1.0F) : kYellow, kDark);
+      }
+      break;
   }
 }
 

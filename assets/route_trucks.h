@@ -21,7 +21,18 @@ enum class CabShape {
   Painted,
 };
 
-enum class BedKind { Lowboy, DropSide, CarDeck, LogBunks, ContainerDeck, Tank, DumpBox };
+enum class BedKind {
+  Lowboy,
+  DropSide,
+  CarDeck,
+  LogBunks,
+  ContainerDeck,
+  Tank,
+  DumpBox,
+  /// No bed: the tractor of a semi-trailer, a short deck with the fifth wheel at
+  /// `fifthWheelZ`.
+  FifthWheel,
+};
 
 struct RouteTruckLook {
   CabShape cab = CabShape::CabOver;
@@ -41,6 +52,8 @@ struct RouteTruckLook {
   float wheelRadius = 0.52F;
   /// Height of a drop-side bed's sides and tailgate above the deck (m).
   float wallHeight = 0.7F;
+  /// Where the fifth wheel sits along Z (BedKind::FifthWheel).
+  float fifthWheelZ = -1.0F;
 };
 
 /// Cab, chassis and bed of a truck.

@@ -1,6 +1,7 @@
 #include "core/ads_service.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -22,9 +23,13 @@ class NoAdsService final : public AdsService {
   int RemoveAdsRemainingAds() const override { return 0; }
   void SetRemoveAdsRemainingAds(int) override {}
   void ShowRewardedVideoFor(const std::string&) override {}
-  void SetRewardedAdFor(const std::string&) override {}
+  std::string RewardedAdFor() const override { return rewardedAdFor_; }
+  void SetRewardedAdFor(const std::string& rewardKey) override { rewardedAdFor_ = rewardKey; }
   bool GameOfflineStatus() const override { return true; }
   void StartConnectionWatch() override {}
+
+ private:
+  std::string rewardedAdFor_ = "None";
 };
 
 }  // namespace

@@ -35,7 +35,9 @@ class AdsService {
   /// Stores the reward key and shows a rewarded video ad, special unit first; the outcome
   /// reaches the requester's result sequence through the reward dispatch.
   virtual void ShowRewardedVideoFor(const std::string& rewardKey) = 0;
-  /// Sets the reward key of the open request ("None" once a requester has its result).
+  /// The reward key of the rewarded ad asked for last; "None" once its result was handled.
+  virtual std::string RewardedAdFor() const = 0;
+  /// A result sequence closes its request with "None".
   virtual void SetRewardedAdFor(const std::string& rewardKey) = 0;
   /// True once the game may run offline for good.
   virtual bool GameOfflineStatus() const = 0;

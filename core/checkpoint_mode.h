@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace bv {
 
 class Component;
+class GameObject;
+struct Material;
 
 /// A checkpoint mode's level handler as the level controller sees it (training, parking and
 /// advanced training). The modes put a component that also derives from this on each
@@ -29,6 +33,35 @@ class CheckpointTruck {
  public:
   virtual ~CheckpointTruck() = default;
   virtual void SetupVehicle(Component& levelController) = 0;
+};
+
+/// The level controller as the checkpoint modes' truck and aids see it (the controller
+/// lives in another folder; the truck is handed it at setup, the aids find it on the object
+/// their field names).
+class CheckpointLevelController {
+ public:
+  virtual ~CheckpointLevelController() = default;
+  /// The level is done: completion panel after its sound, progress and interstitial.
+  virtual void OnLevelComplete() = 0;
+  /// The truck stopped in the final checkpoint without what the level asks for (a trailer):
+  /// the guarded failure steps (engine off, driving interface hidden, failure sound, then
+  /// the skip offer or the failure panel). False when the run was already over or failed.
+  virtual bool OnCheckpointLevelFailed() = 0;
+  /// Completed, failed or skipped: the truck's final checkpoint no longer acts.
+  virtual bool IsRunOver() const = 0;
+  /// Writes `text` into the instruction box of the checkpoint modes.
+  virtual void ShowModeInstruction(const std::string& text) = 0;
+  /// The brake-light material that the brake pedal colours (null when the level has none).
+  virtual std::shared_ptr<Material> BrakeLightMaterial() const = 0;
+};
+
+/// An on-screen final-approach indicator (the sideways position marker, the heading arrow)
+/// as the checkpoint modes switch it on: it follows `vehicle`, and the position marker
+/// measures its offset from `finalPoint` (the heading arrow ignores it).
+class ApproachIndicator {
+ public:
+  virtual ~ApproachIndicator() = default;
+  virtual void SetIndicatorTargets(GameObject* vehicle, GameObject* finalPoint) = 0;
 };
 
 }  // namespace bv

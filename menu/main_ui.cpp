@@ -568,10 +568,6 @@ void MainUI::SelectMode(const std::string& modename) {
   GameManager::Instance(engine()).CurrentMode = modename;
 }
 
-void MainUI::CheckpointModeNotReady(const std::string& modename) {
-  LogInfo("menu", "the mode \"" + modename + "\" is not in the game yet");
-}
-
 void MainUI::LoadLevelForModes() {
   StartSequence("LoadingLvl", LoadingLvl());
 }
@@ -827,7 +823,6 @@ void RegisterMainUIOperations(OperationRegistry& registry) {
   registry.Register(type, "DifficultyLevelPlay", &MainUI::DifficultyLevelPlay);
   registry.Register(type, "TrafficPanelGo", &MainUI::TrafficPanelGo);
   registry.Register(type, "SelectMode", &MainUI::SelectMode);
-  registry.Register(type, "CheckpointModeNotReady", &MainUI::CheckpointModeNotReady);
   registry.Register(type, "LoadLevelForModes", &MainUI::LoadLevelForModes);
   registry.Register(type, "LoadPlayScene", &MainUI::LoadPlayScene);
   registry.Register(type, "ShowRewardedAdFor", &MainUI::ShowRewardedAdFor);

@@ -142,8 +142,6 @@ class MainUI final : public Component {
   void DifficultyLevelPlay();
   void TrafficPanelGo();
   void SelectMode(const std::string& modename);
-  /// The checkpoint modes are not in the game yet: their buttons only log that.
-  void CheckpointModeNotReady(const std::string& modename);
   void LoadLevelForModes();
   Task LoadingLvl();
   void LoadPlayScene();

@@ -400,6 +400,9 @@ void PlayUI::StartCheckpointLevel() {
   Show(own, true);
   handler->SetupLevel();
   currentlevelTime = handler->GetCurrentLevelTime();
+  // The countdown shows the level's time from the start, not what the scene was built with.
+  SetText(SecondsText, TwoDigits(currentlevelTime % 60));
+  SetText(MinText, TwoDigits((currentlevelTime / 60) % 60));
 
   if (GameObject* truck = engine().Instantiate("TrainingVehicle")) {
     for (const auto& c : truck->components()) {
@@ -648,6 +651,11 @@ bool PlayUI::OnLevelFailed(FailureCause cause) {
     GameManager::IsGameOverCalled = true;
   }
   SetLevelDone();
+  if (!IsRouteLevel()) {
+    // A failure at the final bay must not be followed by a second one when the countdown
+    // later runs out.
+    StopSequence("Timer");
+  }
   if (cause == FailureCause::CountdownEnded) {
     if (AudioSource* tick = On<AudioSource>(TicTocSfx)) {
       tick->Stop();
@@ -668,6 +676,14 @@ bool PlayUI::OnLevelFailed(FailureCause cause) {
   }
   StartGameOver(kGameOverWait);
   return true;
+}
+
+bool PlayUI::OnCheckpointLevelFailed() {
+  return OnLevelFailed(FailureCause::CheckpointStopped);
+}
+
+void PlayUI::ShowModeInstruction(const std::string& text) {
+  SetText(ModeInstructionsText, text);
 }
 
 void PlayUI::StartGameOver(float wait) {
@@ -718,7 +734,29 @@ void PlayUI::WatchAdToSkipThisLevel() {
     return;
   }
   // The checkpoint modes' skip button is pressed while driving; the flow waits for the ad.
-  s->ShowRewardedVideoFor(play::kSkipLevelReward, {});
+  // The countdown waits while the player watches the ad it offers (a phone pauses the game
+  // behind a full-screen ad): a run must not run out of time in front of it.
+  if (!IsRouteLevel() && IsDriving()) {
+    StopSequence("Timer");
+    skipAdOpen_ = true;
+  }
+  Engine* e = &engine();
+  const std::uint64_t controllerId = id();
+  s->ShowRewardedVideoFor(play::kSkipLevelReward, [e, controllerId] {
+    if (auto* c = dynamic_cast<PlayUI*>(e->ComponentById(controllerId))) {
+      c->ResumeAfterSkipAd();
+    }
+  });
+}
+
+void PlayUI::ResumeAfterSkipAd() {
+  if (!skipAdOpen_) {
+    return;
+  }
+  skipAdOpen_ = false;
+  if (IsDriving()) {
+    StartSequence("Timer", Timer());
+  }
 }
 
 void PlayUI::OnSkipAdClosedWithoutReward() {
@@ -727,7 +765,22 @@ void PlayUI::OnSkipAdClosedWithoutReward() {
 }
 
 Task PlayUI::SkipLevelResultCo(bool result) {
+  if (!result && !runOver_) {
+    // The checkpoint modes' skip button is pressed while the run is healthy: no ad only
+    // costs the player the error message, the drive goes on.
+    ResumeAfterSkipAd();
+    PlaySound(ErrorSfx);
+    SetText(AdStatus, "- AD NOT AVAILABLE\nTRY NEXT TIME");
+    Show(AdForSkipLevelPanel, true);
+    co_await WaitSeconds(2.0);
+    Show(AdForSkipLevelPanel, false);
+    co_return;
+  }
   SetLevelDone();
+  skipAdOpen_ = false;
+  if (!IsRouteLevel()) {
+    StopSequence("Timer");
+  }
   if (!result) {
     Show(PlayPanel, false);
     PlaySound(ErrorSfx);

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/checkpoint_mode.h"
 #include "core/handle_modes_data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
@@ -15,7 +16,6 @@
 namespace bv {
 
 class OperationRegistry;
-class CheckpointLevelHandler;
 class PlayServices;
 
 /// The controller of the level scene "Play". One scene serves the route levels and the three
@@ -29,7 +29,7 @@ class PlayServices;
 /// Other game folders are reached by name: the driving controls, the automatic ad timer and
 /// the checkpoint level handlers through their bound operations, ads and analytics through
 /// the PlayServices of the engine.
-class PlayUI final : public Component {
+class PlayUI final : public Component, public CheckpointLevelController {
   BV_COMPONENT(PlayUI)
 
  public:
@@ -158,7 +158,12 @@ class PlayUI final : public Component {
 
   // Called by the trucks, the skip offer and the driver controls.
   /// The level is done. Ignored once the run is over.
-  void OnLevelComplete();
+  void OnLevelComplete() override;
+  /// The checkpoint truck stopped in the final checkpoint without the level done.
+  bool OnCheckpointLevelFailed() override;
+  /// Writes the checkpoint modes' instruction box.
+  void ShowModeInstruction(const std::string& text) override;
+  MaterialPtr BrakeLightMaterial() const override { return BrakeMaterial; }
   /// The failure steps for `cause`. Returns false when it did nothing (the run is already
   /// over, or a guarded cause found IsGameOverCalled set); the caller then does nothing
   /// either (no engine kill, no sound).
@@ -172,13 +177,16 @@ class PlayUI final : public Component {
   /// Result of the skip offer's rewarded ad: true stores the progress and leaves for
   /// "Loading"; false shows the failure panel after 0.1 s.
   Task SkipLevelResultCo(bool result);
-  /// The skip offer's "watch ad" button.
+  /// The checkpoint modes' skip button: a rewarded video for "SkipLevel". While it is on
+  /// screen the countdown waits.
   void WatchAdToSkipThisLevel();
   /// Starts OnGameOverCo with `wait` real seconds, once per run (a declined skip offer, a
   /// skip ad that was closed without the reward, a failed skip).
   void StartGameOver(float wait);
   /// The skip offer's ad was closed before the reward was earned.
   void OnSkipAdClosedWithoutReward();
+  /// The in-play skip ad is gone without a skip: the countdown goes on.
+  void ResumeAfterSkipAd();
 
   /// The handbrake bites in two steps: drag 0.55, then 1.05 a frame later.
   Task ApplyBreakCo();
@@ -189,7 +197,7 @@ class PlayUI final : public Component {
   void OnCameraViewChanged();
 
   /// Completed, failed or skipped.
-  bool IsRunOver() const { return runOver_; }
+  bool IsRunOver() const override { return runOver_; }
   /// The level has started and the run is neither over nor paused.
   bool IsDriving() const { return started_ && !runOver_ && !paused_; }
   bool IsPaused() const { return paused_; }
@@ -221,6 +229,8 @@ class PlayUI final : public Component {
   bool paused_ = false;
   bool runOver_ = false;
   bool gameOverStarted_ = false;
+  // The in-play skip ad is on screen and holds the countdown.
+  bool skipAdOpen_ = false;
 };
 
 /// Registers PlayUI's bound operations and sequences.

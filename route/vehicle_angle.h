@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checkpoint_mode.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
 
@@ -7,7 +8,7 @@ namespace bv {
 
 /// An interface arrow that turns in the screen plane against the truck's heading: its
 /// rotation is (0, 0, -yaw) with the truck's yaw in degrees.
-class VehicleAngle final : public Component {
+class VehicleAngle final : public Component, public ApproachIndicator {
   BV_COMPONENT(VehicleAngle)
 
  public:
@@ -17,6 +18,10 @@ class VehicleAngle final : public Component {
 
   /// Takes its own object and the truck to follow.
   void SetTarget(GameObject* _transform);
+  /// Follows `vehicle`; the heading needs no final point.
+  void SetIndicatorTargets(GameObject* vehicle, GameObject* /*finalPoint*/) override {
+    SetTarget(vehicle);
+  }
   void Update() override;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checkpoint_mode.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object_ref.h"
 
@@ -7,7 +8,7 @@ namespace bv {
 
 /// An interface marker that slides sideways with the truck's offset along world X from the
 /// final point, held within ±kLimit interface units, at the height kHeight.
-class VehiclePosition final : public Component {
+class VehiclePosition final : public Component, public ApproachIndicator {
   BV_COMPONENT(VehiclePosition)
 
  public:
@@ -23,6 +24,9 @@ class VehiclePosition final : public Component {
   float multipleof = 1.0F;
 
   void SetTarget(GameObject* _vehicleTransform, GameObject* _finalPointTransform);
+  void SetIndicatorTargets(GameObject* vehicle, GameObject* finalPoint) override {
+    SetTarget(vehicle, finalPoint);
+  }
   void Update() override;
 };
 

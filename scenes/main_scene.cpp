@@ -22,6 +22,7 @@
 #include "promo/cp_interstitial_ad.h"
 #include "scenes/boot_scenes.h"
 #include "scenes/main_cosmetics.h"
+#include "scenes/main_modes.h"
 #include "scenes/main_showroom.h"
 #include "scenes/promotion_panels.h"
 #include "scenes/scene_kit.h"
@@ -203,16 +204,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   WireClick(route, ui, "SelectMode", OpArg{std::string("brimvalemode")});
   WireShow(route, main, false);
   WireClick(route, ui, "PlayBrimvaleMode");
-  const std::pair<const char*, const char*> modes[] = {{"TrainingModeBtn", "trainingmode"},
-                                                       {"AdvTrainingModeBtn", "advtrainingmode"},
-                                                       {"ParkingModeBtn", "parkingmode"}};
-  const char* modeLabels[] = {"TRUCK TRAINING", "ADVANCED TRAINING", "PARKING"};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& b = kit::MakeKitButton(main, modes[i].first, modeLabels[i], {0, 0}, {400, 92},
-                                       palette::kSecondary, icons::kIconSteering);
-    Anchored(Font(b, 28), {1, 0.5F}, {1, 0.5F}, {-28, 46.0F - 106.0F * static_cast<float>(i)});
-    WireClick(b, ui, "CheckpointModeNotReady", OpArg{std::string(modes[i].second)});
-  }
+  // The three checkpoint modes' buttons under the route button, and their level menus.
+  const MainModes checkpointModes = BuildMainModes(engine, canvas, main, ui);
 
   // Offers on the left, the two sibling-game tiles below them.
   GameObject& removeAdsBtn = kit::MakeKitButton(main, "RemoveAdsBtn", "NO ADS", {0, 0}, {260, 92},
@@ -457,6 +450,10 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   ui.RemoveAdsObjects = {removeAdsBtn, removeAds.root, bbOffer};
   ui.UnlockLevelsObjects = {levelsBtn, levels.root, unlockWithAds};
+  for (GameObject* modeOffer : checkpointModes.unlockAllButtons) {
+    WireShow(*modeOffer, *levels.root, true);
+    ui.UnlockLevelsObjects.emplace_back(modeOffer);
+  }
   ui.DriverObjects = {driverBtn, driver.root};
 
   // --- Exit confirmation ---------------------------------------------------------------------
@@ -541,7 +538,11 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   backButtons = {promo.AdCloseBtn.get()};
   backButtons.insert(backButtons.end(), cosmetics.backButtons.begin(), cosmetics.backButtons.end());
   backButtons.insert(backButtons.end(), {settingsClose, removeAds.close, levels.close, driver.close,
-                                         updateClose, difficultyClose, &no, &back, &exitGameBtn});
+                                         updateClose, difficultyClose, &no, &back});
+  // Before the exit button: Esc on a level menu goes back to the main panel.
+  backButtons.insert(backButtons.end(), checkpointModes.backButtons.begin(),
+                     checkpointModes.backButtons.end());
+  backButtons.push_back(&exitGameBtn);
 }
 
 }  // namespace
@@ -551,6 +552,7 @@ void RegisterMainScene(Engine& engine) {
   RegisterExitGameOperations(engine.operations());
   RegisterSelectionLeftRightOperations(engine.operations());
   RegisterMainCosmetics(engine);
+  RegisterMainModesOperations(engine.operations());
   Engine* e = &engine;
   engine.RegisterScene(startup_scenes::kMain, [e](Scene& scene) { BuildMainScene(*e, scene); });
 }

@@ -9,6 +9,7 @@
 #include "core/game_config.h"
 #include "core/game_manager.h"
 #include "core/handle_modes_data.h"
+#include "modes/player_in_modes.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -28,12 +29,10 @@
 #include "route/play_ui.h"
 #include "route/player.h"
 #include "route/skip_level.h"
-#include "route/vehicle_angle.h"
-#include "route/vehicle_position.h"
 #include "route/vehicles_manager.h"
-#include "route/zoom_in_out.h"
 #include "scenes/boot_scenes.h"
 #include "scenes/play_cosmetics.h"
+#include "scenes/play_scene_modes.h"
 #include "scenes/route_world.h"
 #include "scenes/scene_kit.h"
 #include "vehicle/drive_indicator.h"
@@ -292,21 +291,6 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   ui.ParkingImage = parking;
   ui.ParkingFillImage = fill;
 
-  // The alignment aids of the parking-style modes: a marker that slides with the truck's
-  // offset (and grows while it is over the centre mark) and an arrow that turns with it.
-  GameObject& aids = Group(panel, "ParkingAids", kTop, kTop, {0, -130}, {300, 90});
-  Decor(aids, "PositionBar", {0, 0}, {260, 10}, {1, 1, 1, 0.6F});
-  GameObject& focus = Decor(aids, "InFocus", {0, 23}, {30, 60}, {0.3F, 1.0F, 0.3F, 0.5F});
-  focus.SetTag(ZoomInOut::kFocusTag);
-  GameObject& marker = Decor(aids, "VehiclePosition", {0, 23}, {36, 36}, kAccentColor,
-                             assets::play_sprites::kArrowDown);
-  marker.AddComponent<VehiclePosition>().multipleof = 10.0F;
-  marker.AddComponent<ZoomInOut>();
-  GameObject& angle =
-      Decor(aids, "VehicleAngle", {190, 0}, {70, 70}, kWhite, assets::play_sprites::kArrowUp);
-  angle.AddComponent<VehicleAngle>();
-  aids.SetActive(false);
-
   // Warnings, above the controls in the middle of the screen.
   GameObject& startEngine = MakeImage(panel, "StartEngineWarning", {0, 40}, {640, 84}, kDangerColor,
                                       assets::play_sprites::kPill);
@@ -543,28 +527,6 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
   WireClick(skip, ui, "WatchAdToSkipThisLevel");
   ui.WatchAdToSkipLevelOfTrainingModes = skip;
 
-  struct Guide {
-    const char* name;
-    const char* title;
-    const char* start;
-    ObjectRef* field;
-  };
-  const Guide guides[] = {
-      {"trainingModeGuidePanel", "TRUCK DRIVING TRAINING", "starttraininglevel",
-       &ui.trainingModeGuidePanel},
-      {"parkingModeGuidePanel", "PARKING", "startparkinglevel", &ui.parkingModeGuidePanel},
-      {"advTrainingModeGuidePanel", "ADVANCED TRAINING", "startadvtraininglevel",
-       &ui.advTrainingModeGuidePanel},
-  };
-  for (const Guide& g : guides) {
-    GameObject& panel = MakePanel(canvas, g.name, kDim, false);
-    MakeText(panel, "Title", std::string("<color=yellow>") + g.title + "</color>", {0, 100},
-             {900, 80}, 48);
-    GameObject& start = MakeButton(panel, "StartBtn", "START", {0, -80}, {280, 110}, kButtonColor);
-    WireClick(start, ui, "StartPlayingLevel", OpArg{std::string(g.start)});
-    *g.field = panel;
-    parts.push_back(&panel);
-  }
   parts.push_back(&timer);
   parts.push_back(&instructions);
   parts.push_back(&skip);
@@ -573,10 +535,14 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
 void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorldLayout>& layout) {
   // Before any truck wakes: its Player shows the flag by the stored choice.
   ApplyStoredFlag(engine);
-  if (layout) {
-    BuildRouteWorld(scene, *layout);
-  } else {
-    LogError("scenes", "the route world could not be read: \"Play\" has no world");
+  // A checkpoint level plays on the training ground alone: no route world, no traffic.
+  const bool checkpointLevel = IsCheckpointModeLevel(engine);
+  if (!checkpointLevel) {
+    if (layout) {
+      BuildRouteWorld(scene, *layout);
+    } else {
+      LogError("scenes", "the route world could not be read: \"Play\" has no world");
+    }
   }
 
   GameObject& cameraObject = scene.CreateRoot("MainCamera");
@@ -601,9 +567,11 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   ui.BrakeMaterial->unlit = true;
   ui.vehiclesManager = managerObject;
   ui.DirectionalLight = scene.FindRoot(route_world::kDirectionalLight);
-  ui.FinalPoints = Root(scene, route_world::kFinalPoints);
-  ui.LevelsDirections = Root(scene, route_world::kLevelsDirections);
-  ui.CountryTraffic = Root(scene, route_world::kCountryTraffic);
+  if (!checkpointLevel) {
+    ui.FinalPoints = Root(scene, route_world::kFinalPoints);
+    ui.LevelsDirections = Root(scene, route_world::kLevelsDirections);
+    ui.CountryTraffic = Root(scene, route_world::kCountryTraffic);
+  }
   ui.TrafficHolder = scene.FindRoot(route_world::kTrafficHolder);
   ui.TrafficTrigger = scene.FindRoot(route_world::kTrafficTrigger);
   ui.PopulationInc = scene.FindRoot(route_world::kPopulationInc);
@@ -616,6 +584,9 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   Engine* e = &engine;
   controls.truckCameraDefaults = [e]() -> std::optional<glm::vec2> {
     if (const Player* truck = e->FindFirstActive<Player>()) {
+      return glm::vec2(truck->VehicleCameraDistance, truck->VehicleCameraHeight);
+    }
+    if (const PlayerInModes* truck = e->FindFirstActive<PlayerInModes>()) {
       return glm::vec2(truck->VehicleCameraDistance, truck->VehicleCameraHeight);
     }
     return std::nullopt;
@@ -671,6 +642,7 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
     *field = handler;
     checkpointParts.push_back(&handler);
   }
+  BuildModesPlayParts(engine, scene, ui, canvas, controls, checkpointParts);
 
   using What = HandleModesData::WhatToDoWithThisObject;
   for (GameObject* part : checkpointParts) {

@@ -3,6 +3,8 @@
 #include "ads/ads_manager.h"
 #include "assets/physics_scene_visuals.h"
 #include "boot/boot_operations.h"
+#include "modes/modes_operations.h"
+#include "modes/reversing_aids.h"
 #include "platform/engine/engine.h"
 #include "platform/vehicle/vehicle_operations.h"
 #include "promo/cp_manager.h"
@@ -13,6 +15,8 @@
 #include "scenes/main_scene.h"
 #include "scenes/play_scene.h"
 #include "scenes/route_trucks.h"
+#include "scenes/training_env.h"
+#include "scenes/training_vehicle.h"
 #include "scenes/truck_cosmetics.h"
 #include "vehicle/vehicle_control_handler.h"
 
@@ -27,10 +31,14 @@ void RegisterGame(Engine& engine) {
   RegisterPlayUIOperations(operations);
   RegisterSkipLevelOperations(operations);
   RegisterVehicleControlOperations(operations);
+  RegisterReversingAidsOperations(operations);
+  RegisterModesOperations(operations);
   RegisterMainScene(engine);
   RegisterBootScenes(engine);
   RegisterRouteTruckResources(engine);
   RegisterCosmeticTextures(engine);
+  RegisterTrainingVehicleResource(engine);
+  RegisterTrainingEnvResources(engine);
   RegisterPlayScene(engine);
   // Development scenes: the physics test world, bare for the driver and dressed to drive.
   RegisterPhysicsTestScene(engine);

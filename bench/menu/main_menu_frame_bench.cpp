@@ -103,6 +103,16 @@ void MenuFrame(benchmark::State& state, bool cosmetics) {
       o->SetActive(false);
     }
   }
+  // BV_MENU_SHOW=path shows a panel over the main one (a mode's level menu:
+  // "**/TrainingModeHandler").
+  if (const char* show = std::getenv("BV_MENU_SHOW"); show != nullptr && *show != '\0') {
+    if (GameObject* o = e.FindPath(show)) {
+      o->SetActive(true);
+    } else {
+      state.SkipWithError("BV_MENU_SHOW names no object");
+      return;
+    }
+  }
   frames(120);  // the showroom settles, the banner shows, caches warm
   std::vector<double> total;
   std::vector<double> draw;

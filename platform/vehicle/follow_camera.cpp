@@ -131,7 +131,8 @@ void FollowCamera::Place(float dt) {
       break;
     }
     case CameraMode::TopDown:
-      self.SetWorldPosition(p + glm::vec3(0, topDownHeight, 0));
+      self.SetWorldPosition(p + r * glm::vec3(topDownFocus.x, 0.0F, topDownFocus.z) +
+                            glm::vec3(0, topDownHeight, 0));
       self.SetWorldRotation(QuatFromEulerDegrees({90.0F, 0.0F, 0.0F}) * glm::quat(1, 0, 0, 0));
       break;
   }

@@ -45,6 +45,9 @@ class FollowCamera : public Component {
   glm::vec3 driverSeat{-0.6F, 2.6F, 2.2F};
   glm::vec3 wheelViewPoint{1.9F, 0.9F, 1.0F};
   float topDownHeight = 35.0F;
+  /// The point the top-down view centres on, in the target's frame (metres): the middle of a
+  /// long rig rather than its tractor.
+  glm::vec3 topDownFocus{0.0F};
   /// How quickly the third-person view swings behind the target (1/s).
   float followRate = 4.0F;
 

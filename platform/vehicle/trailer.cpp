@@ -10,6 +10,12 @@
 #include "platform/vehicle/car_controller.h"
 
 namespace bv {
+namespace {
+
+// The truck holds itself still below this speed once parked (as CarController does).
+constexpr float kParkedBelowKmh = 0.5F;
+
+}  // namespace
 
 void Trailer::Awake() {
   Rigidbody* body = bodyRef_.Get(*this);
@@ -25,6 +31,17 @@ void Trailer::OnEnable() {
   world_ = engine().GetService<PhysicsWorld>();
   if (world_ != nullptr) {
     world_->AddStepListener(*this);
+  }
+  // Shown behind a truck that is already rolling (a trailer picked up on the move), it starts
+  // at the truck's speed: standing, the hitch would yank the truck to a crawl.
+  Rigidbody* body = bodyRef_.Get(*this);
+  const auto* joint = gameObject().GetComponent<ConfigurableJoint>();
+  const GameObject* other = joint != nullptr ? joint->connectedBody.get() : nullptr;
+  const auto* head = other != nullptr ? other->GetComponent<Rigidbody>() : nullptr;
+  if (body != nullptr && body->bullet() != nullptr && head != nullptr &&
+      head->bullet() != nullptr) {
+    body->SetVelocity(head->PointVelocity(body->worldCenterOfMass()));
+    body->SetAngularVelocity(head->angularVelocity());
   }
 }
 
@@ -52,24 +69,39 @@ void Trailer::PrePhysicsStep(float dt) {
   if (!wheelSet_.Ensure(*world_, *body, wheels, suspension)) {
     return;
   }
-  // The truck at the other end of the hitch brakes this trailer with its own pedal.
+  // The truck at the other end of the hitch brakes this trailer with its own pedal; a
+  // trailer behind another trailer takes the pedal of the truck at the head of the chain.
   float pedal = brake_;
-  if (auto* joint = gameObject().GetComponent<ConfigurableJoint>();
-      joint != nullptr && joint->connected()) {
-    if (GameObject* other = joint->connectedBody.get()) {
-      if (auto* tractor = other->GetComponent<CarController>()) {
-        if (tractor->trailer() != this) {
-          tractor->SetTrailer(this);
-        }
-        pedal = std::max(pedal, tractor->brakePedal());
-      }
+  bool headParked = false;
+  const GameObject* link = &gameObject();
+  for (int depth = 0; depth < 4 && link != nullptr; ++depth) {
+    auto* joint = link->GetComponent<ConfigurableJoint>();
+    GameObject* other =
+        joint != nullptr && joint->connected() ? joint->connectedBody.get() : nullptr;
+    if (other == nullptr) {
+      break;
     }
+    if (auto* tractor = other->GetComponent<CarController>()) {
+      if (depth == 0 && tractor->trailer() != this) {
+        tractor->SetTrailer(this);
+      }
+      pedal = std::max(pedal, tractor->brakePedal());
+      headParked = !tractor->engineRunning() && tractor->speed() < kParkedBelowKmh;
+      break;
+    }
+    link = other->GetComponent<Trailer>() != nullptr ? other : nullptr;
   }
   const int n = wheelSet_.count();
-  const float total = pedal > 0.0F ? pedal * brakeForce : coastDrag;
+  const float total = headParked ? brakeForce : pedal > 0.0F ? pedal * brakeForce : coastDrag;
   for (int i = 0; i < n; ++i) {
     wheelSet_.SetDrive(i, 0.0F);
     wheelSet_.SetBrake(i, total / static_cast<float>(std::max(1, n)), dt);
+  }
+  // Behind a truck parked with its engine off, the trailer sits on its spring brakes: Bullet's
+  // braked wheels alone let the whole rig creep a centimetre a second.
+  if (headParked && wheelSet_.groundedCount() == n) {
+    const glm::vec3 v = body->velocity();
+    body->SetVelocity({0.0F, v.y, 0.0F});
   }
 }
 

@@ -18,7 +18,10 @@ class Rigidbody;
 
 /// The free-rolling wheels and brakes of a trailer (needs a Rigidbody on its object).
 /// Hitched by a ConfigurableJoint, it follows the truck through its own tyres' side
-/// grip, so backing up swings it the way a real trailer swings.
+/// grip, so backing up swings it the way a real trailer swings. It brakes with the pedal of
+/// the truck at the head of its chain (also behind another trailer), holds still behind a
+/// truck parked with its engine off, and, shown behind a truck that already rolls, starts at
+/// the truck's speed.
 class Trailer : public Component, public PhysicsStepListener {
   BV_COMPONENT(Trailer)
 

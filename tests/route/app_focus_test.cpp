@@ -13,6 +13,7 @@
 #include "platform/ui/input_state.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "route/play_ui.h"
 #include "scenes/game_runtime.h"
 #include "tests/scenario/driver_process.h"
 
@@ -128,14 +129,22 @@ class FakeLevelHandler final : public Component, public CheckpointLevelHandler {
   float lastAngle = -1.0F;
 };
 
+/// Puts a fake in place of the mode's own level handler: the level controller's handler
+/// field points at a new object that carries only the fake.
+FakeLevelHandler& FakeHandlerFor(Engine& engine, ObjectRef PlayUI::*field) {
+  GameObject& object = engine.CreateObject("FakeLevelHandler");
+  object.SetActive(false);
+  auto& fake = object.AddComponent<FakeLevelHandler>();
+  engine.FindFirstActive<PlayUI>()->*field = object;
+  return fake;
+}
+
 TEST_F(LevelInProcess, CheckpointModesOnlyNeedTheirHandlersAndResources) {
   engine().RegisterResource("TrainingEnv", [](GameObject&) {});
   engine().RegisterResource("TrainingVehicle", [](GameObject&) {});
   GameManager::Instance(engine()).CurrentMode = "trainingmode";
   ASSERT_TRUE(engine().LoadSceneNow("Play"));
-  GameObject* handlerObject = engine().FindPath("_trainingModePlayHandler");
-  ASSERT_NE(handlerObject, nullptr);
-  auto& handler = handlerObject->AddComponent<FakeLevelHandler>();
+  auto& handler = FakeHandlerFor(engine(), &PlayUI::_trainingModePlayHandler);
   Frames(1);
 
   EXPECT_EQ(handler.setups, 1);
@@ -200,7 +209,7 @@ TEST_F(LevelInProcess, TheCountdownRunningOutFailsTheRunWithoutTheTrucksGuard) {
   engine().RegisterResource("TrainingVehicle", [](GameObject&) {});
   GameManager::Instance(engine()).CurrentMode = "parkingmode";
   ASSERT_TRUE(engine().LoadSceneNow("Play"));
-  auto& handler = engine().FindPath("_parkingModePlayHandler")->AddComponent<FakeLevelHandler>();
+  auto& handler = FakeHandlerFor(engine(), &PlayUI::_parkingModePlayHandler);
   handler.seconds = 2;
   handler.level = 1;
   Frames(1);

@@ -23,13 +23,6 @@ class RouteLevel : public GameSession {
     Step(2);
   }
 
-  /// Loads "Play" again with the same game state, as the restart button does.
-  void Restart() {
-    Send({{"cmd", "load"}, {"scene", "Play"}});
-    Step(2);
-  }
-  void StartEngine() { Click("**/EngineStateBtn"); }
-
  private:
   static std::vector<std::string> Args(int level, std::vector<std::string> extra) {
     std::vector<std::string> args{"--route-level", std::to_string(level)};
@@ -37,6 +30,9 @@ class RouteLevel : public GameSession {
     return args;
   }
 };
+
+/// The driver session of any level (the checkpoint modes' scenarios know it by this name).
+using GameDriver = GameSession;
 
 /// A fresh data folder per test, removed afterwards.
 class RouteTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "scenes/route_world_layout.h"
 #include "tests/route/route_level.h"
 #include "tests/route_autopilot/autopilot.h"
+#include "tests/route_autopilot/driver_pose.h"
 
 namespace bv::test {
 namespace {
@@ -45,18 +46,6 @@ std::vector<int> CatalogueLevels() {
     levels.push_back(static_cast<int>(i) + 1);
   }
   return levels;
-}
-
-glm::vec2 Ground(const json& position) {
-  return {position[0].get<float>(), position[2].get<float>()};
-}
-
-TruckPose PoseOf(const json& vehicle) {
-  TruckPose pose;
-  pose.position = Ground(vehicle["position"]);
-  pose.yawDegrees = vehicle["yaw"].get<float>();
-  pose.speed = vehicle["speed"].get<float>() / 3.6F;
-  return pose;
 }
 
 std::string Where(glm::vec2 p) {

@@ -45,6 +45,14 @@ class GameSession {
     return Send({{"cmd", "teleport"}, {"path", path}, {"offset", offset}}).value("ok", false);
   }
 
+  /// Loads "Play" again with the same game state, as a level's restart button does.
+  void Restart() {
+    Send({{"cmd", "load"}, {"scene", "Play"}});
+    Step(2);
+  }
+  /// The engine button of the level's controls.
+  void StartEngine() { Click("**/EngineStateBtn"); }
+
   json State() { return Send({{"cmd", "state"}}); }
   json GameState() { return State()["gameManager"]; }
   json Vehicle() { return Send({{"cmd", "vehicle"}}); }
