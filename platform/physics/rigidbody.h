@@ -132,6 +132,7 @@ class Rigidbody : public Component {
   glm::quat stepStartRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 preStepVelocity_{0.0F};
   glm::vec3 preStepCom_{0.0F};
+  glm::quat preStepRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   float ccdRadius_ = 0.0F;
   std::size_t slot_ = SIZE_MAX;
 };

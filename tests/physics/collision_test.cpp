@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,24 @@ TEST_F(Collisions, FastBoxDoesNotTunnelThroughAThinWall) {
   for (int i = 0; i < 60; ++i) {
     Steps(1);
     ASSERT_LT(box.WorldPosition().x, 10.0F) << "step " << i;
+  }
+}
+
+// A wall that moves in the same step is swept against in its own frame: a fast box meets
+// a thin wall standing, coming towards it or running ahead of it, and stops at its face.
+TEST_F(Collisions, FastBoxDoesNotTunnelThroughAMovingThinWall) {
+  for (const float wallSpeed : {-15.0F, 20.0F}) {
+    SCOPED_TRACE("wall at " + std::to_string(wallSpeed) + " m/s");
+    GameObject& wall = Box("Wall", {10, 0, 0}, {0.1F, 6, 6}, 2000.0F, false);
+    wall.GetComponent<Rigidbody>()->SetVelocity({wallSpeed, 0, 0});
+    GameObject& box = Box("Box", {0, 0, 0}, glm::vec3(0.3F), 30.0F, false);
+    box.GetComponent<Rigidbody>()->SetVelocity({45.0F, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+      Steps(1);
+      ASSERT_LT(box.WorldPosition().x, wall.WorldPosition().x) << "step " << i;
+    }
+    engine.DestroyImmediate(wall);
+    engine.DestroyImmediate(box);
   }
 }
 
