@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision_layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic_components.h"
 
@@ -26,6 +27,9 @@ void TrafficToggle::OnOrOff(bool status) {
   EnableIf(capsule_.Get(*this), !status);
   if (Rigidbody* body = body_.Get(*this)) {
     body->SetKinematic(!status);
+    // Frozen, it is seen only by the toggle volume: traffic driving out of the volume goes
+    // past it instead of queueing behind a vehicle nobody can see, which would never leave.
+    body->SetLayer(status ? layers::kVehicle : layers::kDormant);
   }
   EnableIf(wheels_.Get(*this), status);
   EnableIf(follower_.Get(*this), status);

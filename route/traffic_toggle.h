@@ -30,7 +30,7 @@ class TrafficToggle : public Component {
   bool IsSetuped = false;
 
   /// On: parts shown, capsule off, body dynamic, traffic parts enabled. Off: the reverse,
-  /// so the vehicle stands still as a hidden kinematic capsule.
+  /// so the vehicle stands still as a hidden kinematic capsule that only triggers see.
   void OnOrOff(bool status);
 
   void OnTriggerEnter(GameObject& other) override;

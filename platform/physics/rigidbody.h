@@ -57,7 +57,7 @@ class Rigidbody : public Component {
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
 
-  /// Collision group (layers::kDynamic or layers::kVehicle).
+  /// Collision group (layers::kDynamic, layers::kVehicle or layers::kDormant).
   int layer() const { return layer_; }
   void SetLayer(int group);
 

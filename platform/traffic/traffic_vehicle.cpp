@@ -78,6 +78,7 @@ void SwitchTrafficVehicle(GameObject& vehicle, bool on) {
   Enable<CapsuleCollider>(vehicle, !on);
   if (auto* rb = vehicle.GetComponent<Rigidbody>()) {
     rb->SetKinematic(!on);
+    rb->SetLayer(on ? layers::kVehicle : layers::kDormant);
   }
   Enable<TrafficWheels>(vehicle, on);
   Enable<PathFollower>(vehicle, on);

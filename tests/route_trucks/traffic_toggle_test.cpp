@@ -122,6 +122,29 @@ TEST_F(TrafficToggleTest, TheVolumeWakesOnlyWhatTheSpawnSetUpAndRemovesWhatItLea
   }
 }
 
+// At the volume's edge a driving vehicle meets the frozen vehicles beyond it. It must not
+// queue behind one (hidden, it never moves, and a queue inside the volume is never removed):
+// it drives past, leaves the volume and is removed; the frozen one stays where it is.
+TEST_F(TrafficToggleTest, ADrivingVehicleLeavesTheVolumePastAFrozenOneInItsLane) {
+  const ObjectRef driving(placed[0]);
+  const ObjectRef towed(placed[1]);
+  GameObject* frozen = placed[2];
+  const glm::vec3 frozenAt = frozen->WorldPosition();
+  // The volume covers the first vehicle and its trailer and ends 10 m short of the next.
+  const float edge = frozenAt.x - 10.0F;
+  auto* box = volume->GetComponent<BoxCollider>();
+  box->size = {60.0F, 20.0F, 60.0F};
+  box->MarkShapeChanged();
+  volume->local().position = {edge - 30.0F, 0.0F, 300.0F};
+  Steps(3);
+  ASSERT_TRUE(SwitchedOn(*driving));
+  Steps(30 * 50);
+  EXPECT_EQ(driving.get(), nullptr) << "still in the volume, stuck behind the frozen vehicle";
+  EXPECT_EQ(towed.get(), nullptr);
+  EXPECT_FALSE(SwitchedOn(*frozen));
+  EXPECT_LT(glm::length(frozen->WorldPosition() - frozenAt), 0.01F) << "not shoved";
+}
+
 TEST_F(TrafficToggleTest, OnOrOffCopesWithAVehicleWithoutItsTrafficParts) {
   GameObject& bare = engine.CreateObject("Bare");
   GameObject& part = bare.AddChild("Part");
