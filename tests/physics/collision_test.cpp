@@ -93,6 +93,30 @@ TEST_F(Collisions, FastBoxDoesNotTunnelThroughAMovingThinWall) {
   }
 }
 
+// The sweep that keeps fast bodies out of thin walls stays inside the body: a body whose
+// shape rides high over its centre of mass (traffic floating at its ride height) drives over
+// a kerb that its shape clears, instead of being held at the kerb for good.
+TEST_F(Collisions, AFastBodyWhoseShapeClearsAKerbDrivesOverIt) {
+  Ground();
+  GameObject& kerb = Inactive("Kerb", {0, 0.17F, 20});
+  kerb.AddComponent<BoxCollider>().size = {10, 0.34F, 20};
+  kerb.SetActive(true);
+  GameObject& car = Inactive("Car", {0, 0, 0});
+  auto& body = car.AddComponent<Rigidbody>();
+  body.SetMass(1500.0F);
+  body.SetUseGravity(false);
+  body.SetCenterOfMass({0, 0.75F, 0});
+  GameObject& shape = car.AddChild("Body");
+  shape.local().position = {0, 1.0F, 0};
+  shape.AddComponent<BoxCollider>().size = {1.8F, 1.2F, 4.5F};
+  car.SetActive(true);
+  for (int i = 0; i < 100; ++i) {
+    body.SetVelocity({0, 0, 15});
+    Steps(1);
+  }
+  EXPECT_GT(car.WorldPosition().z, 25.0F) << "held at the kerb";
+}
+
 TEST_F(Collisions, RaycastSkipsTriggersUnlessAsked) {
   Ground();
   GameObject& t = Inactive("Zone", {0, 1, 0});
