@@ -379,8 +379,14 @@ void TrailerParent::OnDisable() {
 }
 
 void TrailerParent::FixedUpdate() {
-  Rigidbody* rb = Drivable(*this, body_);
   GameObject* p = parent.get();
+  if (p == nullptr && parent.assigned()) {
+    // Its vehicle is gone (the toggle volume removed it at its edge): left behind, the
+    // trailer would stand in the lane for good and hold up the traffic behind it.
+    engine().Destroy(gameObject());
+    return;
+  }
+  Rigidbody* rb = Drivable(*this, body_);
   if (rb == nullptr || p == nullptr) {
     return;
   }

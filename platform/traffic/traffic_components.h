@@ -167,7 +167,8 @@ class TrailerHitch : public Component {
 };
 
 /// On a trailer: follows the hitch of its parent vehicle like a towed trailer (the axle
-/// swings in behind the hitch) and rides on the ground.
+/// swings in behind the hitch) and rides on the ground. Once the vehicle it was hitched to
+/// is destroyed, the trailer removes itself.
 class TrailerParent : public Component {
   BV_COMPONENT(TrailerParent)
  public:

@@ -359,6 +359,23 @@ TEST_F(Traffic, AQueueDrivingThroughAJunctionBoxKeepsGoing) {
   EXPECT_GT(slowest, 3.0F) << "a vehicle stood still at a box with nothing standing in it";
 }
 
+// A trailer goes with the vehicle that towed it: once that vehicle is removed (the toggle
+// volume removes what leaves it, and a trailer leaves after its vehicle) the trailer does
+// not stay behind as a standing obstacle in the lane.
+TEST_F(Traffic, ATrailerWhoseVehicleIsRemovedGoesToo) {
+  CarPath& path = Road(-300.0F, 600.0F, 0.002F, TrafficFlow::Forward);
+  path.templates.front().trailerLength = 10.0F;
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 2U);
+  ASSERT_NE(placed[1]->GetComponent<TrailerParent>(), nullptr);
+  const ObjectRef trailer(placed[1]);
+  Steps(100);
+  ASSERT_NE(trailer.get(), nullptr) << "towed along";
+  engine.Destroy(*placed[0]);
+  Steps(5);
+  EXPECT_EQ(trailer.get(), nullptr);
+}
+
 TEST_F(Traffic, SwitchedOffTrafficIsInert) {
   CarPath& path = Road(-300.0F, 400.0F, 0.02F);
   path.spawnSwitchedOn = false;
