@@ -40,8 +40,28 @@ void TrafficToggle::OnOrOff(bool status) {
 }
 
 void TrafficToggle::OnTriggerEnter(GameObject& other) {
-  if (other.CompareTag("TToggle") && IsSetuped) {
-    OnOrOff(true);
+  if (!other.CompareTag("TToggle") || !IsSetuped) {
+    return;
+  }
+  // A vehicle and its trailer are one: a trailer reached first waits frozen for the vehicle
+  // (switched on alone it would stand in the lane behind a vehicle that cannot tow it), and
+  // a vehicle switches its trailer on with it (or it would drive off from its frozen trailer).
+  if (const TrailerParent* towed = trailerParent_.Get(*this)) {
+    if (const GameObject* vehicle = towed->parent.get()) {
+      const auto* body = vehicle->GetComponent<Rigidbody>();
+      if (body != nullptr && body->isKinematic()) {
+        return;
+      }
+    }
+  }
+  OnOrOff(true);
+  if (const TrailerHitch* hitch = hitch_.Get(*this)) {
+    if (GameObject* trailer = hitch->trailer.get()) {
+      auto* toggle = trailer->GetComponent<TrafficToggle>();
+      if (toggle != nullptr && toggle->IsSetuped) {
+        toggle->OnOrOff(true);
+      }
+    }
   }
 }
 
