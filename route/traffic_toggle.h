@@ -18,7 +18,8 @@ class TrailerParent;
 
 /// On a traffic vehicle or trailer: frozen and hidden until the toggle volume around the
 /// truck ("TToggle") reaches it, removed once the volume has left it, so traffic exists
-/// only around the truck.
+/// only around the truck. A vehicle and its trailer switch on together, when the volume
+/// reaches the vehicle.
 class TrafficToggle : public Component {
   BV_COMPONENT(TrafficToggle)
 
@@ -30,7 +31,7 @@ class TrafficToggle : public Component {
   bool IsSetuped = false;
 
   /// On: parts shown, capsule off, body dynamic, traffic parts enabled. Off: the reverse,
-  /// so the vehicle stands still as a hidden kinematic capsule.
+  /// so the vehicle stands still as a hidden kinematic capsule that only triggers see.
   void OnOrOff(bool status);
 
   void OnTriggerEnter(GameObject& other) override;

@@ -494,6 +494,13 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
   GameObject& country = scene.CreateRoot(names::kCountryTraffic);
   country.SetActive(false);
   const std::vector<TrafficVehicleTemplate> templates = TrafficTemplates();
+  // Traffic never stops on a junction pad: it waits at the pad's edge until it can cross.
+  std::vector<TrafficJunction> junctions;
+  for (const RouteNode& n : layout.nodes) {
+    if (n.kind == RouteNode::Kind::Junction) {
+      junctions.push_back({n.position, layout.junctionPadSize * 0.5F});
+    }
+  }
   std::uint32_t seed = 11;
   for (const RouteTrafficPath& t : layout.traffic) {
     GameObject& o = country.AddChild(t.name);
@@ -504,6 +511,7 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
     path.laneOffset = layout.roadWidth * 0.25F;
     path.templates = templates;
     path.seed = seed++;
+    path.junctions = junctions;
     path.spawnSwitchedOn = false;
   }
   scene.CreateRoot(names::kTrafficHolder);

@@ -21,6 +21,8 @@ class ObjectRef {
   GameObject* operator->() const { return get(); }
   GameObject& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  /// Whether it was set to an object, destroyed since or not.
+  bool assigned() const { return id_ != 0; }
 
  private:
   Engine* engine_ = nullptr;

@@ -309,6 +309,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   std::vector<Collider*> all;
   b.gameObject().GetComponentsInChildren<Collider>(all, false);
   float minExtent = 1e9F;
+  // The largest sphere round the centre of mass that lies inside one of the shapes.
+  float inner = 0.0F;
   float friction = 0.0F;
   for (Collider* c : all) {
     if (!c->registered_ || c->isTrigger || c->owner_ != &b) {
@@ -333,6 +335,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 half = (hi - lo) * 0.5F;
     minExtent = std::min({minExtent, half.x(), half.y(), half.z()});
+    const btVector3 com = local.inverse() * btVector3(0, 0, 0);
+    const btVector3 below = com - lo;
+    const btVector3 above = hi - com;
+    inner = std::max(inner,
+                     std::min({below.x(), below.y(), below.z(), above.x(), above.y(), above.z()}));
     friction = std::max(friction, physics::Finite(c->friction, 0.8F));
     shapes.push_back(std::move(shape));
     colliders.push_back(c);
@@ -343,9 +350,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.colliders_ = std::move(colliders);
   b.body_->setFriction(b.colliders_.empty() ? 0.8F : friction);
   b.ApplyMassProperties();
-  // Fast bodies sweep a sphere between steps so they cannot pass through thin walls.
+  // Fast bodies sweep a sphere between steps so they cannot pass through thin walls. The
+  // sphere stays inside the body: one reaching out below a shape that rides high over its
+  // centre of mass (traffic at its ride height) would catch on a kerb the shape clears.
   if (!b.colliders_.empty() && minExtent < 1e8F) {
-    b.ccdRadius_ = std::max(0.02F, minExtent * 0.8F);
+    b.ccdRadius_ = std::max(0.02F, std::min(minExtent, inner) * 0.8F);
     b.body_->setCcdMotionThreshold(std::max(0.01F, minExtent * 0.5F));
     b.body_->setCcdSweptSphereRadius(b.ccdRadius_);
   }

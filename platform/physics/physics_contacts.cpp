@@ -73,13 +73,18 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
   const btCollisionObject* ignore_;
 };
 
-/// The first solid surface a fast body's centre meets, facing against the motion.
+/// The first surface a fast body's centre meets, facing against the motion. The world sweep
+/// sees only what stands still (static solids, kinematic bodies); moving bodies are swept
+/// one by one in their own frame (see ClampFastBodies).
 struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
-  CcdSweep(const btVector3& from, const btVector3& to, const btCollisionObject* me)
-      : ClosestConvexResultCallback(from, to), me_(me), dir_((to - from).normalized()) {}
+  CcdSweep(const btVector3& from, const btVector3& to, const btCollisionObject* me, bool stillOnly)
+      : ClosestConvexResultCallback(from, to),
+        me_(me),
+        dir_((to - from).normalized()),
+        stillOnly_(stillOnly) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (other == me_ || !other->hasContactResponse()) {
+    if (other == me_ || !other->hasContactResponse() || (stillOnly_ && IsMoving(*other))) {
       return false;
     }
     return ClosestConvexResultCallback::needsCollision(proxy);
@@ -93,8 +98,27 @@ struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
   }
+  static bool IsMoving(const btCollisionObject& o) {
+    return btRigidBody::upcast(&o) != nullptr && !o.isStaticOrKinematicObject();
+  }
   const btCollisionObject* me_;
   btVector3 dir_;
+  bool stillOnly_;
+};
+
+/// The moving bodies whose bounds reach into a box.
+struct MovingNear : btBroadphaseAabbCallback {
+  explicit MovingNear(const btCollisionObject* me) : me_(me) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o != me_ && o->hasContactResponse() && CcdSweep::IsMoving(*o) &&
+        (proxy->m_collisionFilterGroup & layers::kSolid) != 0) {
+      found.push_back(btRigidBody::upcast(o));
+    }
+    return true;
+  }
+  const btCollisionObject* me_;
+  std::vector<const btRigidBody*> found;
 };
 
 const PhysicsTag* TagOf(const btCollisionObject* o) {
@@ -124,8 +148,12 @@ void Notify(GameObject& target, const std::function<void(Component&)>& call,
 void PhysicsWorld::ClampFastBodies() {
   // Bullet's own continuous detection skips compound shapes, which every body here is,
   // so fast bodies are swept here: a sphere inside the body from where it was to where
-  // it went, stopped at the first solid face it meets. A distant body meets no static
-  // face, so it is not swept either.
+  // it went, stopped at the first face it meets. What stands still is swept against in the
+  // world; a body that moved in the same step is swept against in its own frame, from where
+  // the sphere was relative to it: cargo riding on a moving truck, against the truck and
+  // against its neighbours, moves only as far as it shifts on the deck (swept in the world,
+  // the neighbours' new places lie across its path and it would be stopped dead on the
+  // deck of a truck driving on). A distant body meets no static face, so it is not swept.
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->kinematic_ || b->distant_ || b->ccdRadius_ <= 0.0F ||
         !b->body_->isActive()) {
@@ -135,25 +163,73 @@ void PhysicsWorld::ClampFastBodies() {
     const btVector3 from = ToBt(b->preStepCom_);
     const btVector3 to = body.getCenterOfMassPosition();
     const btScalar threshold = body.getCcdMotionThreshold();
-    if ((to - from).length2() <= threshold * threshold) {
-      continue;
-    }
-    btSphereShape sphere(b->ccdRadius_);
-    CcdSweep sweep(from, to, &body);
-    sweep.m_collisionFilterGroup = b->layer_;
-    sweep.m_collisionFilterMask = layers::kSolid;
+    const btScalar radius = b->ccdRadius_;
+    btSphereShape sphere(radius);
     const btQuaternion id(0, 0, 0, 1);
-    world_->convexSweepTest(&sphere, btTransform(id, from), btTransform(id, to), sweep);
-    if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0F) {
+    const btTransform end(id, to);
+
+    btScalar best = 1.0F;
+    btVector3 start = from;
+    btVector3 normal(0, 0, 0);
+    const btRigidBody* against = nullptr;
+    if ((to - from).length2() > threshold * threshold) {
+      CcdSweep sweep(from, to, &body, true);
+      sweep.m_collisionFilterGroup = b->layer_;
+      sweep.m_collisionFilterMask = layers::kSolid;
+      world_->convexSweepTest(&sphere, btTransform(id, from), end, sweep);
+      if (sweep.hasHit() && sweep.m_closestHitFraction < best) {
+        best = sweep.m_closestHitFraction;
+        normal = sweep.m_hitNormalWorld;
+      }
+    }
+
+    // Moving bodies near the path; one of them may have come up to 1 m nearer this step.
+    const btVector3 reach(radius + 1.0F, radius + 1.0F, radius + 1.0F);
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    MovingNear near(&body);
+    world_->getBroadphase()->aabbTest(lo - reach, hi + reach, near);
+    for (const btRigidBody* other : near.found) {
+      const PhysicsTag* tag = TagOf(other);
+      const Rigidbody* rb = tag != nullptr ? tag->body : nullptr;
+      if (rb == nullptr || !body.checkCollideWith(other)) {
+        continue;  // a hitched trailer and its tractor do not meet
+      }
+      // Where the sphere started, seen from the other body's pose after the step.
+      const btTransform was(ToBt(rb->preStepRotation_), ToBt(rb->preStepCom_));
+      const btVector3 relFrom = other->getWorldTransform() * (was.inverse() * from);
+      if ((to - relFrom).length2() <= threshold * threshold) {
+        continue;
+      }
+      CcdSweep sweep(relFrom, to, &body, false);
+      sweep.m_collisionFilterGroup = b->layer_;
+      sweep.m_collisionFilterMask = layers::kSolid;
+      btCollisionWorld::objectQuerySingle(
+          &sphere, btTransform(id, relFrom), end, const_cast<btRigidBody*>(other),
+          other->getCollisionShape(), other->getWorldTransform(), sweep, 0.0F);
+      if (sweep.hasHit() && sweep.m_closestHitFraction < best) {
+        best = sweep.m_closestHitFraction;
+        start = relFrom;
+        normal = sweep.m_hitNormalWorld;
+        against = other;
+      }
+    }
+    if (best >= 1.0F) {
       continue;
     }
     btTransform t = body.getWorldTransform();
-    t.setOrigin(from + (to - from) * sweep.m_closestHitFraction);
+    t.setOrigin(start + (to - start) * best);
     body.setWorldTransform(t);
     body.setInterpolationWorldTransform(t);
-    const btVector3 n = sweep.m_hitNormalWorld.normalized();
+    const btVector3 n = normal.normalized();
     const btVector3 v = body.getLinearVelocity();
-    const btScalar into = v.dot(n);
+    const btVector3 base =
+        against != nullptr
+            ? against->getVelocityInLocalPoint(t.getOrigin() - against->getCenterOfMassPosition())
+            : btVector3(0, 0, 0);
+    const btScalar into = (v - base).dot(n);
     if (into < 0.0F) {
       body.setLinearVelocity(v - n * into);
     }

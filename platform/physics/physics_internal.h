@@ -33,7 +33,10 @@ inline int MaskFor(int group) {
   if (group == layers::kStatic) {
     return layers::kDynamic | layers::kVehicle;
   }
-  return layers::kAll;
+  if (group == layers::kDormant) {
+    return layers::kTrigger;
+  }
+  return layers::kAll & ~layers::kDormant;
 }
 
 /// Pose of `object` relative to `frame`, ignoring scale.

@@ -216,6 +216,7 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     }
     b->preStepVelocity_ = ToGlm(body.getLinearVelocity());
     b->preStepCom_ = ToGlm(body.getCenterOfMassPosition());
+    b->preStepRotation_ = ToGlm(body.getWorldTransform().getRotation());
     // After a move by the game this is the new place: no slide from the old one.
     b->stepStartPosition_ = b->writtenPosition_;
     b->stepStartRotation_ = b->writtenRotation_;

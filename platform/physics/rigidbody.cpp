@@ -93,6 +93,9 @@ void Rigidbody::SetUseGravity(bool on) {
 }
 
 void Rigidbody::SetLayer(int group) {
+  if (layer_ == group) {
+    return;
+  }
   layer_ = group;
   if (world_ != nullptr && body_ != nullptr) {
     world_->RefreshBody(*this);

@@ -57,7 +57,7 @@ class Rigidbody : public Component {
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
 
-  /// Collision group (layers::kDynamic or layers::kVehicle).
+  /// Collision group (layers::kDynamic, layers::kVehicle or layers::kDormant).
   int layer() const { return layer_; }
   void SetLayer(int group);
 
@@ -132,6 +132,7 @@ class Rigidbody : public Component {
   glm::quat stepStartRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 preStepVelocity_{0.0F};
   glm::vec3 preStepCom_{0.0F};
+  glm::quat preStepRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   float ccdRadius_ = 0.0F;
   std::size_t slot_ = SIZE_MAX;
 };

@@ -55,12 +55,16 @@ std::vector<std::shared_ptr<const Lane>> CarPath::BuildLanes() const {
   // Keeping to the right means the lane of travel lies to the right of the centreline.
   const float side = drivingSide == DrivingSide::Right ? 1.0F : -1.0F;
   const float offset = std::isfinite(laneOffset) ? laneOffset : 1.9F;
+  auto make = [&](const std::vector<glm::vec3>& centre) {
+    auto lane = std::make_shared<Lane>(OffsetPolyline(centre, closed, side * offset), closed);
+    lane->MarkJunctions(junctions);
+    lanes.push_back(std::move(lane));
+  };
   if (flow != TrafficFlow::Backward) {
-    lanes.push_back(std::make_shared<Lane>(OffsetPolyline(world, closed, side * offset), closed));
+    make(world);
   }
   if (flow != TrafficFlow::Forward) {
-    std::vector<glm::vec3> back(world.rbegin(), world.rend());
-    lanes.push_back(std::make_shared<Lane>(OffsetPolyline(back, closed, side * offset), closed));
+    make(std::vector<glm::vec3>(world.rbegin(), world.rend()));
   }
   return lanes;
 }

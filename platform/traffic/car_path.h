@@ -36,6 +36,8 @@ class CarPath : public Component {
   std::uint32_t seed = 1;
   /// Circles no vehicle or trailer is placed in (on the ground plane).
   std::vector<TrafficKeepClear> keepClear;
+  /// Junction boxes on the road: traffic waits at their mouths instead of stopping inside.
+  std::vector<TrafficJunction> junctions;
   /// Spawn by itself when it starts (scenes without a level controller).
   bool spawnOnStart = false;
   /// Whether spawned vehicles start switched on (driving) or switched off (frozen).

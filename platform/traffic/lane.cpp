@@ -152,3 +152,71 @@ std::vector<glm::vec3> OffsetPolyline(const std::vector<glm::vec3>& points, bool
 }
 
 }  // namespace bv
+
+namespace bv {
+
+void Lane::MarkJunctions(const std::vector<TrafficJunction>& junctions) {
+  boxes_.clear();
+  if (empty() || junctions.empty()) {
+    return;
+  }
+  auto inside = [&junctions](const glm::vec3& p) {
+    for (const TrafficJunction& j : junctions) {
+      const float r = std::isfinite(j.radius) ? std::max(0.0F, j.radius) : 0.0F;
+      const float dx = p.x - j.centre.x;
+      const float dz = p.z - j.centre.z;
+      if (dx * dx + dz * dz < r * r) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // Half-metre samples: boxes are tens of metres across.
+  constexpr float kSample = 0.5F;
+  bool in = false;
+  float enter = 0.0F;
+  for (float s = 0.0F;; s = std::min(length_, s + kSample)) {
+    const bool now = inside(PointAt(s));
+    if (now && !in) {
+      enter = s;
+    } else if (!now && in) {
+      boxes_.push_back({enter, s});
+    }
+    in = now;
+    if (s >= length_) {
+      break;
+    }
+  }
+  if (in) {
+    boxes_.push_back({enter, length_});
+  }
+  // On a loop, a box across the start is one box: from its entry near the end round to its
+  // exit after the start.
+  if (closed_ && boxes_.size() >= 2 && boxes_.front().enter <= 0.0F &&
+      boxes_.back().exit >= length_) {
+    boxes_.back().exit = length_ + boxes_.front().exit;
+    boxes_.erase(boxes_.begin());
+  }
+}
+
+std::optional<Lane::Box> Lane::JunctionAhead(float s, float ahead) const {
+  if (boxes_.empty() || !std::isfinite(s) || !std::isfinite(ahead)) {
+    return std::nullopt;
+  }
+  const float from = closed_ ? Wrap(s) : s;
+  // On a loop the boxes repeat every lap; one lap back and one on cover every case.
+  const int laps = closed_ ? 1 : 0;
+  std::optional<Box> best;
+  for (int lap = -laps; lap <= laps; ++lap) {
+    const float shift = static_cast<float>(lap) * length_;
+    for (const Box& b : boxes_) {
+      const Box rel{b.enter + shift - from, b.exit + shift - from};
+      if (rel.exit > 0.0F && rel.enter < ahead && (!best || rel.enter < best->enter)) {
+        best = rel;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace bv

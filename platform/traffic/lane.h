@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "platform/traffic/traffic_types.h"
 
 namespace bv {
 
@@ -28,12 +31,25 @@ class Lane {
   /// Largest heading change (radians) within the next `ahead` metres.
   float TurnAhead(float s, float ahead) const;
 
+  /// Where the lane runs through junction boxes (replaces any marked before).
+  void MarkJunctions(const std::vector<TrafficJunction>& junctions);
+  /// A stretch of the lane inside a junction box, in metres from a point of the lane:
+  /// `enter` is negative once the point is inside.
+  struct Box {
+    float enter = 0.0F;
+    float exit = 0.0F;
+  };
+  /// The first box that the lane from `s` has not left yet and enters within `ahead` metres.
+  std::optional<Box> JunctionAhead(float s, float ahead) const;
+
  private:
   int SegmentAt(float s) const;
   std::vector<glm::vec3> points_;
   std::vector<float> cumulative_;
   float length_ = 0.0F;
   bool closed_ = false;
+  // Along the lane, in order; on a closed lane a box across its start ends past length_.
+  std::vector<Box> boxes_;
 };
 
 /// The centreline moved sideways by `offset` metres (positive to the right of travel).

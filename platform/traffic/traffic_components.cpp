@@ -221,8 +221,9 @@ void TrafficMover::FixedUpdate() {
 
 // ---------------------------------------------------------------------------------------
 
-float TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
-                                 const PathFollower& follower, float reach, int legs) const {
+TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
+                                                 const PathFollower& follower, float reach,
+                                                 int legs) const {
   const GameObject& o = gameObject();
   const glm::vec3 up(0.0F, 1.0F, 0.0F);
   const float halfLength = std::max(0.0F, vehicleLength) * 0.5F;
@@ -255,12 +256,41 @@ float TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
     const auto hit = world.SweepBox(from, box, Yaw(heading), heading, length,
                                     layers::kVehicle | layers::kDynamic, &rb);
     if (hit) {
-      return std::max(0.0F, swept + hit->distance + kBoxDepth - halfLength);
+      Seen seen;
+      seen.gap = std::max(0.0F, swept + hit->distance + kBoxDepth - halfLength);
+      seen.speed = hit->body != nullptr ? glm::dot(hit->body->velocity(), heading) : 0.0F;
+      return seen;
     }
     swept += length;
     from = to;
   }
-  return 1e9F;
+  return {};
+}
+
+float TrafficAIDriver::GapToStopAt(const PathFollower& follower, float speed) const {
+  if (clear_ >= 1e8F || !follower.lane) {
+    return clear_;
+  }
+  // Something that drives on clears the box before this vehicle gets there.
+  constexpr float kDrivesOn = 1.5F;  // m/s
+  // The bumper waits this far short of the box.
+  constexpr float kMouthGap = 0.5F;
+  // Braking harder than planned, short of the mover's limit, to wait at a mouth.
+  constexpr float kFirmBraking = 5.5F;  // m/s²
+  if (aheadSpeed_ > kDrivesOn) {
+    return clear_;
+  }
+  const float front = follower.position + std::max(0.0F, vehicleLength) * 0.5F;
+  const auto box = follower.lane->JunctionAhead(front, clear_);
+  if (!box || box->enter <= 0.0F) {
+    return clear_;  // no box before what was seen, or already in it: clear it
+  }
+  const float needed =
+      box->exit + std::max(0.0F, vehicleLength) + std::max(0.0F, towedLength) + stopGap;
+  if (clear_ >= needed || speed * speed / (2.0F * kFirmBraking) > box->enter) {
+    return clear_;  // room beyond the box, or too late to wait outside it
+  }
+  return std::min(clear_, std::max(0.0F, box->enter - kMouthGap) + stopGap);
 }
 
 void TrafficAIDriver::FixedUpdate() {
@@ -293,8 +323,16 @@ void TrafficAIDriver::FixedUpdate() {
   auto* world = engine().GetService<PhysicsWorld>();
   const float v = glm::length(rb->velocity());
   if (world != nullptr && look) {
-    const float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
-                        v * dt * static_cast<float>(every);
+    float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
+                  v * dt * static_cast<float>(every);
+    // Before a junction box it looks through the box and a vehicle's room beyond it.
+    if (follower->lane) {
+      const float front = follower->position + std::max(0.0F, vehicleLength) * 0.5F;
+      if (const auto box = follower->lane->JunctionAhead(front, reach); box && box->enter > 0.0F) {
+        reach = std::max(reach, box->exit + std::max(0.0F, vehicleLength) +
+                                    std::max(0.0F, towedLength) + stopGap + 2.0F);
+      }
+    }
     // Close traffic follows a bend with a few sweeps towards points of the lane ahead (one
     // straight sweep leaves the lane and misses what stands in it round the corner); on a
     // straight and far away one sweep along the heading. A bend just behind counts too:
@@ -303,14 +341,17 @@ void TrafficAIDriver::FixedUpdate() {
                            ? 0.0F
                            : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
     const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
-    clear_ = LookAhead(*world, *rb, *follower, reach, legs);
+    const Seen seen = LookAhead(*world, *rb, *follower, reach, legs);
+    clear_ = seen.gap;
+    aheadSpeed_ = seen.speed;
   } else if (clear_ < 1e8F) {
     clear_ = std::max(0.0F, clear_ - v * dt);
   }
-  if (clear_ < 1e8F) {
-    const float room = std::max(0.0F, clear_ - stopGap);
+  const float gap = GapToStopAt(*follower, v);
+  if (gap < 1e8F) {
+    const float room = std::max(0.0F, gap - stopGap);
     want = std::min(want, std::sqrt(2.0F * plannedDeceleration * room));
-    if (clear_ < stopGap) {
+    if (gap < stopGap) {
       want = 0.0F;
     }
   }
@@ -338,8 +379,14 @@ void TrailerParent::OnDisable() {
 }
 
 void TrailerParent::FixedUpdate() {
-  Rigidbody* rb = Drivable(*this, body_);
   GameObject* p = parent.get();
+  if (p == nullptr && parent.assigned()) {
+    // Its vehicle is gone (the toggle volume removed it at its edge): left behind, the
+    // trailer would stand in the lane for good and hold up the traffic behind it.
+    engine().Destroy(gameObject());
+    return;
+  }
+  Rigidbody* rb = Drivable(*this, body_);
   if (rb == nullptr || p == nullptr) {
     return;
   }

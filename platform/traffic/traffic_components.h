@@ -109,7 +109,10 @@ class TrafficMover : public Component {
 };
 
 /// Chooses the speed: its lane's target speed, less in bends, and less for whatever is
-/// ahead in its lane (the player's truck included), stopping short of it.
+/// ahead in its lane (the player's truck included), stopping short of it. It never stops
+/// inside a junction box of its lane: when something stands in the box or just beyond it, so
+/// that the vehicle could not leave the box, it waits at the box's mouth; once inside it
+/// drives on and clears the box.
 class TrafficAIDriver : public Component {
   BV_COMPONENT(TrafficAIDriver)
  public:
@@ -123,6 +126,9 @@ class TrafficAIDriver : public Component {
   /// bumper and is as wide as the vehicle.
   float vehicleLength = 4.5F;
   float vehicleWidth = 1.8F;
+  /// What it tows behind its rear (m): a junction box is entered only when there is room
+  /// beyond it for the vehicle and its trailer.
+  float towedLength = 0.0F;
   /// Metres per second the mover should reach.
   float desiredSpeed() const { return desired_; }
   /// Gap from the front bumper to the nearest thing ahead in the last look (m), or a
@@ -132,11 +138,19 @@ class TrafficAIDriver : public Component {
   void FixedUpdate() override;
 
  private:
-  float LookAhead(const PhysicsWorld& world, const Rigidbody& rb, const PathFollower& follower,
-                  float reach, int legs) const;
+  struct Seen {
+    float gap = 1e9F;    // from the front bumper (m)
+    float speed = 0.0F;  // of what was seen, along the heading (m/s)
+  };
+  Seen LookAhead(const PhysicsWorld& world, const Rigidbody& rb, const PathFollower& follower,
+                 float reach, int legs) const;
+  /// The gap to plan the approach with: what was seen, or the mouth of a junction box that
+  /// the vehicle could not clear.
+  float GapToStopAt(const PathFollower& follower, float speed) const;
 
   float desired_ = 0.0F;
   float clear_ = 1e9F;
+  float aheadSpeed_ = 0.0F;
   float turn_ = 0.0F;
   SiblingRef<Rigidbody> body_;
   SiblingRef<PathFollower> follower_;
@@ -153,7 +167,8 @@ class TrailerHitch : public Component {
 };
 
 /// On a trailer: follows the hitch of its parent vehicle like a towed trailer (the axle
-/// swings in behind the hitch) and rides on the ground.
+/// swings in behind the hitch) and rides on the ground. Once the vehicle it was hitched to
+/// is destroyed, the trailer removes itself.
 class TrailerParent : public Component {
   BV_COMPONENT(TrailerParent)
  public:

@@ -22,6 +22,13 @@ struct TrafficKeepClear {
   float radius = 25.0F;
 };
 
+/// A junction box: a circle on the ground (world metres) that traffic never stops in. A
+/// vehicle that could not drive through it and clear it waits at its mouth instead.
+struct TrafficJunction {
+  glm::vec3 centre{0.0F};
+  float radius = 15.0F;
+};
+
 /// What a traffic vehicle is made from. Metres, kilograms, km/h.
 struct TrafficVehicleTemplate {
   std::string name = "TrafficCar";

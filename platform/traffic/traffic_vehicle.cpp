@@ -52,6 +52,9 @@ void BuildTrafficVehicle(GameObject& vehicle, const TrafficVehicleTemplate& tmpl
   driver.targetSpeed = tmpl.cruiseSpeed;
   driver.vehicleLength = tmpl.length;
   driver.vehicleWidth = tmpl.width;
+  if (trailer != nullptr && tmpl.trailerLength > 0.0F) {
+    driver.towedLength = tmpl.trailerLength + 0.8F;  // the hitch gap and the trailer
+  }
   if (tmpl.decorate) {
     tmpl.decorate(vehicle);
   }
@@ -78,6 +81,7 @@ void SwitchTrafficVehicle(GameObject& vehicle, bool on) {
   Enable<CapsuleCollider>(vehicle, !on);
   if (auto* rb = vehicle.GetComponent<Rigidbody>()) {
     rb->SetKinematic(!on);
+    rb->SetLayer(on ? layers::kVehicle : layers::kDormant);
   }
   Enable<TrafficWheels>(vehicle, on);
   Enable<PathFollower>(vehicle, on);

@@ -24,7 +24,8 @@ void BuildTrafficVehicle(GameObject& vehicle, const TrafficVehicleTemplate& tmpl
 
 /// Switches a traffic vehicle (or trailer) on or off the way the game's toggle does:
 /// the "Body" child shown, capsule disabled, body dynamic and the six parts enabled when
-/// on; the reverse when off, so that it stands still as a kinematic capsule.
+/// on; the reverse when off, so that it stands still as a kinematic capsule that only
+/// triggers see (layers::kDormant): other traffic drives past it.
 void SwitchTrafficVehicle(GameObject& vehicle, bool on);
 
 }  // namespace bv

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,48 @@ TEST_F(Collisions, FastBoxDoesNotTunnelThroughAThinWall) {
     Steps(1);
     ASSERT_LT(box.WorldPosition().x, 10.0F) << "step " << i;
   }
+}
+
+// A wall that moves in the same step is swept against in its own frame: a fast box meets
+// a thin wall standing, coming towards it or running ahead of it, and stops at its face.
+TEST_F(Collisions, FastBoxDoesNotTunnelThroughAMovingThinWall) {
+  for (const float wallSpeed : {-15.0F, 20.0F}) {
+    SCOPED_TRACE("wall at " + std::to_string(wallSpeed) + " m/s");
+    GameObject& wall = Box("Wall", {10, 0, 0}, {0.1F, 6, 6}, 2000.0F, false);
+    wall.GetComponent<Rigidbody>()->SetVelocity({wallSpeed, 0, 0});
+    GameObject& box = Box("Box", {0, 0, 0}, glm::vec3(0.3F), 30.0F, false);
+    box.GetComponent<Rigidbody>()->SetVelocity({45.0F, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+      Steps(1);
+      ASSERT_LT(box.WorldPosition().x, wall.WorldPosition().x) << "step " << i;
+    }
+    engine.DestroyImmediate(wall);
+    engine.DestroyImmediate(box);
+  }
+}
+
+// The sweep that keeps fast bodies out of thin walls stays inside the body: a body whose
+// shape rides high over its centre of mass (traffic floating at its ride height) drives over
+// a kerb that its shape clears, instead of being held at the kerb for good.
+TEST_F(Collisions, AFastBodyWhoseShapeClearsAKerbDrivesOverIt) {
+  Ground();
+  GameObject& kerb = Inactive("Kerb", {0, 0.17F, 20});
+  kerb.AddComponent<BoxCollider>().size = {10, 0.34F, 20};
+  kerb.SetActive(true);
+  GameObject& car = Inactive("Car", {0, 0, 0});
+  auto& body = car.AddComponent<Rigidbody>();
+  body.SetMass(1500.0F);
+  body.SetUseGravity(false);
+  body.SetCenterOfMass({0, 0.75F, 0});
+  GameObject& shape = car.AddChild("Body");
+  shape.local().position = {0, 1.0F, 0};
+  shape.AddComponent<BoxCollider>().size = {1.8F, 1.2F, 4.5F};
+  car.SetActive(true);
+  for (int i = 0; i < 100; ++i) {
+    body.SetVelocity({0, 0, 15});
+    Steps(1);
+  }
+  EXPECT_GT(car.WorldPosition().z, 25.0F) << "held at the kerb";
 }
 
 TEST_F(Collisions, RaycastSkipsTriggersUnlessAsked) {

@@ -44,6 +44,11 @@ constexpr float kCarHalfWidth = 1.0F;
 constexpr float kPassMargin = 0.3F;
 constexpr float kPushSeconds = 3.0F;
 constexpr float kMaxSidestep = 1.4F;
+// The truck's front from its middle (m), how far before a junction's mouth (m) the truck
+// starts to look whether it may enter, and how far short of the mouth it waits (m).
+constexpr float kTruckHalfLength = 6.0F;
+constexpr float kMouthLook = 30.0F;
+constexpr float kMouthGap = 1.5F;
 constexpr float kCreepThrottle = 0.5F;
 
 glm::vec2 Flat(const glm::vec3& p) {
@@ -131,6 +136,21 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::
     for (const glm::vec2& j : junctions) {
       if (glm::length(Flat(centre[i]) - j) < limits.junctionRadius) {
         speed_[i] = std::min(speed_[i], limits.junctionSpeed);
+      }
+    }
+  }
+  for (const glm::vec2& j : junctions) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const float in = glm::length(lane_[i] - j);
+      if (in < limits.junctionBox) {
+        // Between the samples, where the lane crosses the box's edge.
+        float entry = arc_[i];
+        if (i > 0) {
+          const float out = glm::length(lane_[i - 1] - j);
+          entry -= (arc_[i] - arc_[i - 1]) * (limits.junctionBox - in) / std::max(out - in, 1e-3F);
+        }
+        boxes_.push_back({j, entry});
+        break;
       }
     }
   }
@@ -303,6 +323,33 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       wanted = keep;
       following_ = true;
       tooClose = tooClose || gap <= 0.0F;
+    }
+  }
+  // Before a junction, hold at its mouth while traffic drives through it or is about to.
+  const float front = arc_ + kTruckHalfLength;
+  for (const RoadPlan::Box& box : plan_.boxes()) {
+    const float toMouth = box.entry - front;
+    if (toMouth < 0.0F || toMouth > kMouthLook) {
+      continue;  // in it already (clear it), or not near yet
+    }
+    for (const TrafficSeen& t : traffic) {
+      const float speed = glm::length(t.velocity);
+      const glm::vec2 toCentre = box.centre - t.position;
+      const float d = glm::length(toCentre);
+      const bool inside = d < limits_.junctionBox + 1.0F;
+      const bool coming = glm::dot(t.velocity, toCentre) > 0.0F &&
+                          d < limits_.junctionBox + speed * kPredictSeconds;
+      if (speed < kStandingSpeed || !(inside || coming)) {
+        continue;
+      }
+      // Stopped in time: a truck that rolls on into the box is in the way.
+      const float room = toMouth - kMouthGap;
+      const float keep = room > 0.0F ? std::sqrt(2.0F * kFollowBrake * room) : 0.0F;
+      if (keep < wanted) {
+        wanted = keep;
+        following_ = true;
+        tooClose = tooClose || room < 2.0F;
+      }
     }
   }
   // The wait behind a standing vehicle counts only while the truck stands still for it.

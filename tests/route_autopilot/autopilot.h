@@ -34,6 +34,9 @@ struct AutopilotLimits {
   /// crossing traffic, and the pad edges jolt loose cargo.
   float junctionRadius = 30.0F;
   float junctionSpeed = 5.5F;
+  /// The junction box (m from its centre) that the truck enters only while no traffic drives
+  /// through it or is about to: the pad and the turning lanes' arcs that reach beyond it.
+  float junctionBox = 22.0F;
 };
 
 /// The truck as the driver reports it: ground position (x, z), heading in degrees about +Y
@@ -77,8 +80,16 @@ class RoadPlan {
   /// The speed target (m/s) at arc length `s` for bends and the final stop.
   float SpeedAt(float s) const;
 
+  /// A junction box on the road: its centre and the arc length where the lane enters it.
+  struct Box {
+    glm::vec2 centre{0.0F};
+    float entry = 0.0F;
+  };
+  const std::vector<Box>& boxes() const { return boxes_; }
+
  private:
   std::vector<glm::vec2> lane_;
+  std::vector<Box> boxes_;
   std::vector<float> arc_;
   std::vector<float> speed_;
 };
@@ -92,7 +103,9 @@ class Autopilot {
   /// it follows a vehicle going its way in its lane ahead and stops short of one moving
   /// into its lane (within 3 s) or standing in it facing its way. A vehicle standing still
   /// facing the truck, or across its lane for a few seconds, waits for the truck: it creeps
-  /// past at walking pace, holding only when one stands squarely at its bumper.
+  /// past at walking pace, holding only when one stands squarely at its bumper. It waits at
+  /// a junction's mouth while traffic drives through the junction or is about to: a truck
+  /// that drove in then would stand in the way of a vehicle that cannot back out.
   DriveControls Drive(const TruckPose& pose, const std::vector<TrafficSeen>& traffic, float dt);
 
   /// Metres driven along the road and left to the stop point.

@@ -60,6 +60,35 @@ TEST(AutopilotYield, PassesVehiclesWaitingForTheTruckButNeverOneMovingOrQueueing
   }
 }
 
+// The road north through a junction 25 m ahead: the truck waits at the junction's mouth
+// while traffic drives through it or is about to, and drives on for traffic that waits or
+// has gone.
+TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
+  StraightRoad road;
+  road.limits.junctionBox = 15.0F;
+  const RoadPlan plan(
+      [] {
+        std::vector<glm::vec3> centre;
+        for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+          centre.emplace_back(0.0F, 0.0F, z);
+        }
+        return centre;
+      }(),
+      {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const std::vector<YieldCase> cases = {
+      {"turning through the junction", {{6.0F, 49.0F}, {-3.0F, 6.0F}, 330}, false},
+      {"about to drive into it from the side", {{30.0F, 47.0F}, {-12.0F, 0.0F}, 270}, false},
+      {"waiting at its mouth", {{20.0F, 47.0F}, {0.0F, 0.0F}, 270}, true},
+      {"driving away from it", {{30.0F, 43.0F}, {12.0F, 0.0F}, 90}, true},
+  };
+  for (const YieldCase& c : cases) {
+    Autopilot pilot(plan, road.limits);
+    // 5 m/s, the truck's front 4 m short of the junction's mouth.
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(5.0F), {c.vehicle}, 0.1F);
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
+  }
+}
+
 TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkingPace) {
   StraightRoad road;
   Autopilot pilot(road.plan, road.limits);

@@ -309,9 +309,8 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
             << plan.length() << " m\n";
   ASSERT_TRUE(failure.empty()) << failure << "; cargo " << aboard << " of " << cargo.total()
                                << " on board";
-  // A gentle drive keeps the load; the small truck's sacks and crates still lose a few
-  // pieces, so the bound is three quarters until that is found.
-  EXPECT_GE(aboard * 4, cargo.total() * 3) << "cargo lost on the way";
+  // The autopilot drives gently (no rollover, no crash): the whole load arrives.
+  EXPECT_EQ(aboard, cargo.total()) << "cargo lost on the way";
   EXPECT_EQ(game.IntSetting("LevelCompleted"), last ? level : level + 1);
   EXPECT_EQ(game.CountEvents("brimvalemode_most_complete_level_" +
                              std::string(level < 10 ? "0" : "") + std::to_string(level)),

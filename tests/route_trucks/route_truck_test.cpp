@@ -178,6 +178,60 @@ TEST_F(RouteTruck, HardCargoStaysAboardThroughBendsAndAFullStop) {
   }
 }
 
+// A loose load rides with the deck through a gentle drive: easing off from the start,
+// cruising at 40 km/h through S-bends and a moderate stop. No piece is ever stopped or
+// thrown against the deck's motion (that had a sack stand still on a driving truck and
+// leave over the tailgate), and every piece is still on the bed at the end.
+TEST_F(RouteTruck, LooseLoadRidesWithTheDeckThroughAGentleDrive) {
+  for (const auto& [truckName, cargo] : std::vector<std::pair<const char*, const char*>>{
+           {"IndianTruck", "Rice Sacks"},
+           {"IndianTruck", "Fruit Crates"},
+           {"SuperHeavyLogHauler", "Pine Logs"},
+           {"SuperCargoTruck", "Granite Stones"},
+           {"SemiTruckCarrierTruckOpen", "Family Cars"}}) {
+    SCOPED_TRACE(std::string(truckName) + " with " + cargo);
+    GameManager::Truck = truckName;
+    GameManager::CargoItemName = cargo;
+    GameManager::StartingPos = "SeaPort1";
+    StartLevel();
+    ASSERT_NE(car, nullptr);
+    Steps(50);
+    car->SetSemiAutomaticGear(true);
+    car->StartEngine();
+    auto* registry = engine.GetService<VehicleRegistry>();
+    const std::vector<Rigidbody*> pieces = CargoBodies();
+    ASSERT_GT(pieces.size(), 1U);
+    float worst = 0.0F;
+    std::string worstPiece;
+    for (int i = 0; i < 1400; ++i) {
+      const float kmh = car->speed();
+      DrivingInput in;
+      if (i < 1200) {
+        in.throttle = std::clamp((40.0F - kmh) * 0.1F, 0.0F, std::min(1.0F, 0.02F * i));
+        in.steer = i < 300 ? 0.0F : ((i / 200) % 2 == 0 ? 0.3F : -0.3F);
+      } else {
+        in.brake = 0.4F;
+      }
+      registry->SetScriptedInput(in);
+      Steps(1);
+      for (Rigidbody* b : pieces) {
+        const glm::vec3 slip = b->velocity() - TruckBody().PointVelocity(b->worldCenterOfMass());
+        if (glm::length(slip) > worst) {
+          worst = glm::length(slip);
+          worstPiece = b->gameObject().name() + " at step " + std::to_string(i);
+        }
+      }
+    }
+    EXPECT_LT(worst, 1.5F) << "fastest slip on the deck (m/s): " << worstPiece;
+    for (Rigidbody* b : pieces) {
+      const glm::vec3 now = glm::inverse(truck->WorldRotation()) *
+                            (b->gameObject().WorldPosition() - truck->WorldPosition());
+      EXPECT_LT(std::abs(now.x), 1.4F) << b->gameObject().name() << " is on the bed";
+      EXPECT_GT(now.y, 1.0F) << b->gameObject().name() << " has not fallen through";
+    }
+  }
+}
+
 TEST_F(RouteTruck, TerrainContactOfCabAndBodyFailsTheRunOnce) {
   StartLevel();
   car->StartEngine();

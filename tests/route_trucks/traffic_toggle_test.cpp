@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ class TrafficToggleTest : public ::testing::Test {
     volume->SetActive(true);
     Steps(5);
   }
+  /// Makes the volume span the road from `fromX` to `toX`.
+  void Cover(float fromX, float toX) {
+    auto* box = volume->GetComponent<BoxCollider>();
+    box->size = {toX - fromX, 20.0F, 60.0F};
+    box->MarkShapeChanged();
+    volume->local().position = {(fromX + toX) * 0.5F, 0.0F, 300.0F};
+  }
   void Steps(int n) {
     const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
     while (world->stats().steps < target) {
@@ -120,6 +128,62 @@ TEST_F(TrafficToggleTest, TheVolumeWakesOnlyWhatTheSpawnSetUpAndRemovesWhatItLea
   for (const ObjectRef& r : refs) {
     EXPECT_EQ(r.get(), nullptr);
   }
+}
+
+// At the volume's edge a driving vehicle meets the frozen vehicles beyond it. It must not
+// queue behind one (hidden, it never moves, and a queue inside the volume is never removed):
+// it drives past, leaves the volume and is removed; the frozen one stays where it is.
+TEST_F(TrafficToggleTest, ADrivingVehicleLeavesTheVolumePastAFrozenOneInItsLane) {
+  const ObjectRef driving(placed[0]);
+  const ObjectRef towed(placed[1]);
+  GameObject* frozen = placed[2];
+  const glm::vec3 frozenAt = frozen->WorldPosition();
+  // The volume covers the first vehicle and its trailer and ends 10 m short of the next.
+  const float edge = frozenAt.x - 10.0F;
+  auto* box = volume->GetComponent<BoxCollider>();
+  box->size = {60.0F, 20.0F, 60.0F};
+  box->MarkShapeChanged();
+  volume->local().position = {edge - 30.0F, 0.0F, 300.0F};
+  Steps(3);
+  ASSERT_TRUE(SwitchedOn(*driving));
+  Steps(30 * 50);
+  EXPECT_EQ(driving.get(), nullptr) << "still in the volume, stuck behind the frozen vehicle";
+  EXPECT_EQ(towed.get(), nullptr);
+  EXPECT_FALSE(SwitchedOn(*frozen));
+  EXPECT_LT(glm::length(frozen->WorldPosition() - frozenAt), 0.01F) << "not shoved";
+}
+
+// A vehicle reached by the volume tows its trailer along: the trailer, still outside,
+// switches on with it instead of staying frozen where the vehicle leaves it.
+TEST_F(TrafficToggleTest, AVehicleReachedFirstSwitchesOnWithItsTrailer) {
+  const ObjectRef vehicle(placed[0]);
+  const ObjectRef trailer(placed[1]);
+  // From the vehicle's rear to 60 m ahead of it; the trailer stays outside.
+  Cover(placed[0]->WorldPosition().x - 2.0F, placed[0]->WorldPosition().x + 60.0F);
+  Steps(3);
+  EXPECT_TRUE(SwitchedOn(*vehicle));
+  EXPECT_TRUE(SwitchedOn(*trailer));
+  Steps(100);
+  ASSERT_NE(vehicle.get(), nullptr);
+  ASSERT_NE(trailer.get(), nullptr);
+  const glm::vec3 hitch = vehicle->GetComponent<TrailerHitch>()->WorldHitchPoint();
+  EXPECT_NEAR(glm::length(hitch - trailer->WorldPosition()),
+              trailer->GetComponent<TrailerParent>()->length, 1.0F)
+      << "the trailer is towed";
+}
+
+// A trailer reached before its vehicle waits frozen for it: switched on alone it would
+// stand in the lane behind a vehicle that cannot tow it.
+TEST_F(TrafficToggleTest, ATrailerReachedFirstWaitsFrozenForItsVehicle) {
+  const float trailerX = placed[1]->WorldPosition().x;
+  Cover(trailerX - 20.0F, trailerX + 3.0F);
+  Steps(3);
+  EXPECT_FALSE(SwitchedOn(*placed[0]));
+  EXPECT_FALSE(SwitchedOn(*placed[1]));
+  Cover(trailerX - 20.0F, trailerX + 60.0F);
+  Steps(3);
+  EXPECT_TRUE(SwitchedOn(*placed[0]));
+  EXPECT_TRUE(SwitchedOn(*placed[1]));
 }
 
 TEST_F(TrafficToggleTest, OnOrOffCopesWithAVehicleWithoutItsTrafficParts) {

@@ -278,6 +278,104 @@ TEST_F(Traffic, StopsBehindATruckStandingInItsLaneOnAStraightAndRoundABend) {
   }
 }
 
+// Traffic never stops inside a junction box: with the truck standing across its lane in the
+// box or just beyond it, a car waits at the box's mouth (where the truck can get past it);
+// with room beyond the box it drives through and stops behind the truck.
+TEST_F(Traffic, WaitsAtTheMouthOfAJunctionBoxItCouldNotClear) {
+  struct Case {
+    const char* where;
+    float truckAt;  // metres along the lane from the box's centre to the truck's middle
+    bool waitsAtMouth;
+  };
+  constexpr float kBoxAt = 110.0F;  // along the lane
+  constexpr float kRadius = 15.0F;
+  const Case cases[] = {
+      {"in the middle of the box", 0.0F, true},
+      {"just beyond the box", kRadius + 4.0F, true},
+      {"with room beyond the box", kRadius + 25.0F, false},
+  };
+  GameObject* truck = engine.FindPath(physics_test_scene::kTruck);
+  Rigidbody* truckBody = truck->GetComponent<Rigidbody>();
+  float z = -300.0F;
+  for (const Case& c : cases) {
+    GameObject& road = engine.CreateObject("Road");
+    auto& path = road.AddComponent<CarPath>();
+    path.flow = TrafficFlow::Forward;
+    path.points = {{-500, 0, z}, {-200, 0, z}};
+    path.junctions = {{glm::vec3(-500.0F + kBoxAt, 0.0F, z), kRadius}};
+    const auto lane = path.BuildLanes().front();
+    GameObject& car = engine.CreateObject("Car");
+    car.SetActive(false);
+    car.SetWorldPosition(lane->PointAt(10.0F));
+    car.SetWorldRotation(QuatFromEulerDegrees({0.0F, 90.0F, 0.0F}));
+    BuildTrafficVehicle(car, TrafficVehicleTemplate{}, lane, 10.0F);
+    car.SetActive(true);
+    truckBody->Teleport(lane->PointAt(kBoxAt + c.truckAt),
+                        glm::angleAxis(0.0F, glm::vec3(0, 1, 0)));  // across the lane
+    truckBody->SetVelocity(glm::vec3(0.0F));
+    Steps(1500);  // 30 s
+    EXPECT_LT(glm::length(car.GetComponent<Rigidbody>()->velocity()), 0.3F) << c.where;
+    const float bumper = car.WorldPosition().x + TrafficVehicleTemplate{}.length * 0.5F + 500.0F;
+    // Where the lane, beside the road's centre line, crosses into the box.
+    const float mouth = kBoxAt - std::sqrt(kRadius * kRadius - path.laneOffset * path.laneOffset);
+    if (c.waitsAtMouth) {
+      EXPECT_LE(bumper, mouth) << c.where << ": stopped inside the box";
+      EXPECT_GT(bumper, mouth - 6.0F) << c.where << ": came up to the mouth";
+    } else {
+      EXPECT_GT(bumper, kBoxAt + kRadius) << c.where << ": drove through the box";
+      EXPECT_LT(bumper, kBoxAt + c.truckAt - 1.0F) << c.where;
+    }
+    engine.Destroy(car);
+    engine.Destroy(road);
+    Steps(1);
+    z += 200.0F;
+  }
+}
+
+// Vehicles driving one behind the other keep going through a box: only something standing
+// in it, or just beyond, holds them at its mouth.
+TEST_F(Traffic, AQueueDrivingThroughAJunctionBoxKeepsGoing) {
+  GameObject& road = engine.CreateObject("Road");
+  road.SetActive(false);
+  auto& path = road.AddComponent<CarPath>();
+  path.flow = TrafficFlow::Forward;
+  path.closed = true;
+  path.points = {{-450, 0, -350}, {-250, 0, -350}, {-250, 0, -250}, {-450, 0, -250}};
+  path.junctions = {{glm::vec3(-350.0F, 0.0F, -350.0F), 15.0F},
+                    {glm::vec3(-350.0F, 0.0F, -250.0F), 15.0F}};
+  path.density = 1.0F / 25.0F;
+  path.templates = {TrafficVehicleTemplate{}};
+  road.SetActive(true);
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 8U);
+  Steps(300);  // up to speed
+  float slowest = 1e9F;
+  for (int i = 0; i < 1000; ++i) {
+    Steps(1);
+    for (GameObject* v : placed) {
+      slowest = std::min(slowest, glm::length(v->GetComponent<Rigidbody>()->velocity()));
+    }
+  }
+  EXPECT_GT(slowest, 3.0F) << "a vehicle stood still at a box with nothing standing in it";
+}
+
+// A trailer goes with the vehicle that towed it: once that vehicle is removed (the toggle
+// volume removes what leaves it, and a trailer leaves after its vehicle) the trailer does
+// not stay behind as a standing obstacle in the lane.
+TEST_F(Traffic, ATrailerWhoseVehicleIsRemovedGoesToo) {
+  CarPath& path = Road(-300.0F, 600.0F, 0.002F, TrafficFlow::Forward);
+  path.templates.front().trailerLength = 10.0F;
+  const auto placed = path.Spawn();
+  ASSERT_GE(placed.size(), 2U);
+  ASSERT_NE(placed[1]->GetComponent<TrailerParent>(), nullptr);
+  const ObjectRef trailer(placed[1]);
+  Steps(100);
+  ASSERT_NE(trailer.get(), nullptr) << "towed along";
+  engine.Destroy(*placed[0]);
+  Steps(5);
+  EXPECT_EQ(trailer.get(), nullptr);
+}
+
 TEST_F(Traffic, SwitchedOffTrafficIsInert) {
   CarPath& path = Road(-300.0F, 400.0F, 0.02F);
   path.spawnSwitchedOn = false;
