@@ -111,7 +111,8 @@ void FollowCamera::Place(float dt) {
         yaw_ = targetYaw;
       } else {
         float diff = std::remainder(targetYaw - yaw_, 6.2831853F);
-        yaw_ += diff * std::min(1.0F, followRate * dt);
+        const float calm = std::clamp(calmBeyond / std::max(distance_, 1.0F), 1.0F / 3.0F, 1.0F);
+        yaw_ += diff * std::min(1.0F, followRate * calm * dt);
       }
       const glm::vec3 back(std::sin(yaw_), 0.0F, std::cos(yaw_));
       const glm::vec3 look = p + glm::vec3(0, verticalOffset_, 0);

@@ -50,6 +50,10 @@ class FollowCamera : public Component {
   glm::vec3 topDownFocus{0.0F};
   /// How quickly the third-person view swings behind the target (1/s).
   float followRate = 4.0F;
+  /// Farther back than this (metres) the swing slows in proportion, down to a third: a camera
+  /// far behind a long rig would otherwise sweep the whole view sideways at every small
+  /// correction of the tractor's heading.
+  float calmBeyond = 14.0F;
 
   void OnEnable() override;
   void OnDisable() override;
