@@ -10,18 +10,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenes/content_fields.h"
+
 namespace bv {
 namespace {
 
+using content::BoolOr;
+using content::Fail;
+using content::Field;
+using content::Number;
+using content::NumberOr;
 using nlohmann::json;
 
-// Thrown inside the parser only; ParseCheckpointLevels turns it into the error line.
-struct LevelsError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-  throw LevelsError(what);
+std::string Text(const json& object, const char* field, const std::string& where) {
+  return content::NonEmptyString(object, field, where, "a text");
 }
 
 // How far the rig reaches behind the tractor's middle, hitched straight (metres): the
@@ -51,55 +53,6 @@ bool OneOf(const std::string& value, const std::array<const char*, N>& names) {
     }
   }
   return false;
-}
-
-const json& Field(const json& object, const char* field, const std::string& where) {
-  if (!object.is_object()) {
-    Fail(where + " is not an object");
-  }
-  auto it = object.find(field);
-  if (it == object.end()) {
-    Fail(where + " has no \"" + field + "\"");
-  }
-  return *it;
-}
-
-float Number(const json& value, const std::string& where, float low, float high) {
-  if (!value.is_number()) {
-    Fail(where + " is not a number");
-  }
-  const double v = value.get<double>();
-  if (!std::isfinite(v) || v < low || v > high) {
-    std::ostringstream s;
-    s << where << " is " << v << ", outside " << low << " .. " << high;
-    Fail(s.str());
-  }
-  return static_cast<float>(v);
-}
-
-float NumberOr(const json& object, const char* field, const std::string& where, float fallback,
-               float low, float high) {
-  auto it = object.find(field);
-  return it == object.end() ? fallback : Number(*it, where + "." + field, low, high);
-}
-
-bool BoolOr(const json& object, const char* field, const std::string& where, bool fallback) {
-  auto it = object.find(field);
-  if (it == object.end()) {
-    return fallback;
-  }
-  if (!it->is_boolean()) {
-    Fail(where + "." + field + " is not true or false");
-  }
-  return it->get<bool>();
-}
-
-std::string Text(const json& object, const char* field, const std::string& where) {
-  const json& v = Field(object, field, where);
-  if (!v.is_string() || v.get<std::string>().empty()) {
-    Fail(where + "." + field + " is not a text");
-  }
-  return v.get<std::string>();
 }
 
 const json* ListOr(const json& object, const char* field, const std::string& where) {
@@ -350,7 +303,7 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
       }
     }
     return levels;
-  } catch (const LevelsError& e) {
+  } catch (const content::ContentError& e) {
     error = source + ": " + e.what();
   } catch (const std::exception& e) {
     error = source + ": " + e.what();

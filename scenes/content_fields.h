@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Reading the fields of a content file (route world, checkpoint levels): each reader stops at
+// the first fault and reports it as one line naming where in the file it is, e.g.
+// `levels[3].time is 9000, outside 10 .. 900`.
+namespace bv::content {
+
+/// A fault in a content file; thrown only while a reader runs, which turns it into its line.
+struct ContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& what);
+
+/// The member `field` of `object`; fails when `object` is no object or lacks it.
+const nlohmann::json& Field(const nlohmann::json& object, const char* field,
+                            const std::string& where);
+/// A finite number within low .. high.
+float Number(const nlohmann::json& value, const std::string& where, float low, float high);
+/// The number `field`, or `fallback` when absent.
+float NumberOr(const nlohmann::json& object, const char* field, const std::string& where,
+               float fallback, float low, float high);
+/// The true/false `field`, or `fallback` when absent.
+bool BoolOr(const nlohmann::json& object, const char* field, const std::string& where,
+            bool fallback);
+/// The string `field`, which must not be empty; `what` says what it is in the error
+/// ("a name", "a text").
+std::string NonEmptyString(const nlohmann::json& object, const char* field,
+                           const std::string& where, const char* what);
+
+}  // namespace bv::content
