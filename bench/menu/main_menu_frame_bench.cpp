@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/engine.h"
@@ -30,44 +31,16 @@ using bench::Clock;
 using bench::Median;
 using bench::Ms;
 
-struct Game {
-  OffscreenFrameCapture* gl = nullptr;
-  std::unique_ptr<GameRuntime> runtime;
-  GLuint fbo = 0;
-  double drawMs = 0.0;
-};
-
-Game* TheGame() {
-  static Game* game = [] {
-    auto* g = new Game();
-    g->gl = BenchGl();
-    if (g->gl == nullptr) {
-      return g;
-    }
-    GameOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "brimvale-menu-bench";
-    std::filesystem::remove_all(options.dataDir);
-    std::filesystem::create_directories(options.dataDir);
-    options.contentDir = std::string(BRIMVALE_SOURCE_DIR) + "/content";
-    options.virtualClock = true;
-    g->runtime = GameRuntime::Create(options);
-    if (!g->runtime) {
-      return g;
-    }
-    g->fbo = bench::MakeFrameTarget();
-    bench::TimeDraws(g->runtime->engine(), *g->gl, g->fbo, g->drawMs);
-    if (!g->runtime->Start()) {
-      g->runtime.reset();
-    }
-    return g;
-  }();
-  return game;
+bench::BenchGame* TheGame() {
+  static const std::unique_ptr<bench::BenchGame> game =
+      bench::StartBenchGame("brimvale-menu-bench");
+  return game.get();
 }
 
 // With `cosmetics`, the menu opens with a flag flying and the eagle unlocked on the display
 // trucks (cloth and flight animated every frame), as a player who unlocked both sees it.
 void MenuFrame(benchmark::State& state, bool cosmetics) {
-  Game* g = TheGame();
+  bench::BenchGame* g = TheGame();
   if (!g->runtime) {
     state.SkipWithError("no GL context or the game did not start");
     return;

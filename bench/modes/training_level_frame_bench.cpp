@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
 #include "core/game_manager.h"
 #include "platform/engine/engine.h"
@@ -30,79 +31,18 @@
 namespace bv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::Ms;
 
-struct Game {
-  OffscreenFrameCapture* gl = nullptr;
-  std::unique_ptr<GameRuntime> runtime;
-  GLuint fbo = 0;
-  double drawMs = 0.0;
-};
-
-GLuint MakeTarget() {
-  GLuint fbo = 0;
-  GLuint color = 0;
-  GLuint depth = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  return fbo;
-}
-
-Game* TheGame() {
-  static Game* game = [] {
-    // Lives until the process ends: its GL objects must not outlast the context.
-    auto* g = new Game();  // NOLINT(cppcoreguidelines-owning-memory)
-    g->gl = BenchGl();
-    if (g->gl == nullptr) {
-      return g;
-    }
-    GameOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "brimvale-modes-bench";
-    std::filesystem::remove_all(options.dataDir);
-    std::filesystem::create_directories(options.dataDir);
-    options.contentDir = std::string(BRIMVALE_SOURCE_DIR) + "/content";
-    options.virtualClock = true;
-    g->runtime = GameRuntime::Create(options);
-    if (!g->runtime) {
-      return g;
-    }
-    g->fbo = MakeTarget();
-    g->runtime->engine().SetRenderHook([g] {
-      const auto t = Clock::now();
-      glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
-      g->gl->renderer().Render(g->runtime->engine(), 1280, 720);
-      glFinish();  // a software driver draws on its own threads: count until it is done
-      g->drawMs += Ms(Clock::now() - t);
-    });
-    if (!g->runtime->Start()) {
-      g->runtime.reset();
-    }
-    return g;
-  }();
-  return game;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) {
-    return 0.0;
-  }
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
+bench::BenchGame* TheGame() {
+  static const std::unique_ptr<bench::BenchGame> game =
+      bench::StartBenchGame("brimvale-modes-bench");
+  return game.get();
 }
 
 void BM_TrainingLevelFrame(benchmark::State& state) {
-  Game* g = TheGame();
+  bench::BenchGame* g = TheGame();
   if (!g->runtime) {
     state.SkipWithError("no GL context or the game did not start");
     return;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/engine.h"
@@ -31,55 +32,26 @@ using bench::Clock;
 using bench::Median;
 using bench::Ms;
 
-struct Game {
-  OffscreenFrameCapture* gl = nullptr;
-  std::unique_ptr<GameRuntime> runtime;
-  GLuint fbo = 0;
-  double drawMs = 0.0;
-};
-
-Game* TheGame() {
-  static Game* game = [] {
-    // Lives until the process ends: its GL objects must not outlast the context.
-    auto* g = new Game();  // NOLINT(cppcoreguidelines-owning-memory)
-    g->gl = BenchGl();
-    if (g->gl == nullptr) {
-      return g;
-    }
-    GameOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "brimvale-play-bench";
-    std::filesystem::remove_all(options.dataDir);
-    std::filesystem::create_directories(options.dataDir);
-    options.contentDir = std::string(BRIMVALE_SOURCE_DIR) + "/content";
-    options.virtualClock = true;
-    options.routeLevel = 5;
-    g->runtime = GameRuntime::Create(options);
-    if (!g->runtime) {
-      return g;
-    }
-    Engine& e = g->runtime->engine();
-    e.GetService<SettingsStore>()->SetString("TrafficIntensity", "HIGH");
-    // Development aid: BV_PLAY_COSMETICS=1 flies a flag and brings the eagle and the driver,
-    // to see what the truck's cosmetics cost.
-    if (std::getenv("BV_PLAY_COSMETICS") != nullptr) {
-      SettingsStore& store = *e.GetService<SettingsStore>();
-      store.SetInt("CurrentFlag", 0);
-      store.SetString("FlagSelected", "Yes");
-      store.SetString("IsEagleUnlocked", "Yes");
-      store.SetString("IsDriverUnlocked", "Yes");
-    }
-    g->fbo = bench::MakeFrameTarget();
-    bench::TimeDraws(g->runtime->engine(), *g->gl, g->fbo, g->drawMs);
-    if (!g->runtime->Start()) {
-      g->runtime.reset();
-    }
-    return g;
-  }();
-  return game;
+bench::BenchGame* TheGame() {
+  static const std::unique_ptr<bench::BenchGame> game = bench::StartBenchGame(
+      "brimvale-play-bench", [](GameOptions& options) { options.routeLevel = 5; },
+      [](Engine& e) {
+        SettingsStore& store = *e.GetService<SettingsStore>();
+        store.SetString("TrafficIntensity", "HIGH");
+        // Development aid: BV_PLAY_COSMETICS=1 flies a flag and brings the eagle and the
+        // driver, to see what the truck's cosmetics cost.
+        if (std::getenv("BV_PLAY_COSMETICS") != nullptr) {
+          store.SetInt("CurrentFlag", 0);
+          store.SetString("FlagSelected", "Yes");
+          store.SetString("IsEagleUnlocked", "Yes");
+          store.SetString("IsDriverUnlocked", "Yes");
+        }
+      });
+  return game.get();
 }
 
 void BM_PlayLevelFrame(benchmark::State& state) {
-  Game* g = TheGame();
+  bench::BenchGame* g = TheGame();
   if (!g->runtime) {
     state.SkipWithError("no GL context or the game did not start");
     return;
