@@ -157,5 +157,41 @@ TEST_F(MenuTest, TheRouteTruckCarriesExactlyWhatIsUnlockedAndFliesTheChosenFlag)
   EXPECT_EQ(truck.wheel, Skin(5)) << "the free skin";
 }
 
+// The training truck of the checkpoint modes reads the same store as the route trucks.
+TEST_F(MenuTest, TheTrainingTruckCarriesExactlyWhatIsUnlockedAndFliesTheChosenFlag) {
+  auto playTrainingLevel = [](MenuGame& game) {
+    game.Send({{"cmd", "game.set"}, {"field", "CurrentMode"}, {"value", "trainingmode"}});
+    game.Send({{"cmd", "load"}, {"scene", "Play"}});
+    game.Step(2);
+    return PlayLevel(game);
+  };
+  {
+    MenuGame game(dataDir);
+    const PlayedTruck truck = playTrainingLevel(game);
+    ASSERT_TRUE(game.Exists("**/TrainingVehicle")) << "no training truck in the level";
+    EXPECT_FALSE(game.Exists("**/Flag"));
+    EXPECT_FALSE(game.Exists("**/MyEagle"));
+    EXPECT_FALSE(game.Exists("**/VehicleDriver"));
+    EXPECT_FALSE(truck.flag);
+    Store(game, {{"IsFlag7Unlocked", "Yes"},
+                 {"CurrentFlag", 7},
+                 {"FlagSelected", "Yes"},
+                 {"IsEagleUnlocked", "Yes"},
+                 {"IsDriverUnlocked", "Yes"},
+                 {"IsSteeringWheel3Unlocked", "Yes"},
+                 {"CurrentSteeringWheel", 3}});
+    EXPECT_EQ(game.process().Quit(), 0);
+  }
+  MenuGame game(dataDir);
+  const PlayedTruck truck = playTrainingLevel(game);
+  EXPECT_TRUE(truck.flag);
+  EXPECT_TRUE(truck.eagle);
+  EXPECT_TRUE(truck.driver);
+  EXPECT_EQ(truck.wheel, Skin(3));
+  ExpectClothShows(game, "**/Flag/Cloth", 7);
+  EXPECT_NE(game.Object("**/MyEagle")["components"].dump().find("EagleControllerHandler"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace bv::test
