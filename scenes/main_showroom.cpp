@@ -18,28 +18,13 @@
 #include "platform/vehicle/truck_template.h"
 #include "scenes/route_trucks_designs.h"
 #include "scenes/truck_cosmetics.h"
+#include "scenes/truck_materials.h"
 
 namespace bv {
 namespace {
 
-struct ShowroomLooks {
-  MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
-  MaterialPtr lamps = [] {
-    MaterialPtr m = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
-  MaterialPtr brakes = [] {
-    MaterialPtr m = MakeMaterial("BrakeLights", {0.35F, 0.0F, 0.0F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
-  MaterialPtr beam = [] {
-    MaterialPtr m = MakeMaterial("HeadlightBeam", glm::vec4(1.0F));
-    m->unlit = true;
-    m->transparent = true;
-    return m;
-  }();
+struct ShowroomLooks : TruckMaterials {
+  ShowroomLooks() : TruckMaterials(MakeTruckMaterials()) {}
   MaterialPtr glow = [] {
     MaterialPtr m = MakeMaterial("GarageLamp", {1.0F, 0.95F, 0.8F, 1.0F});
     m->unlit = true;

@@ -21,6 +21,7 @@
 #include "route/traffic_toggle.h"
 #include "scenes/route_trucks_designs.h"
 #include "scenes/truck_cosmetics.h"
+#include "scenes/truck_materials.h"
 
 namespace bv {
 
@@ -28,24 +29,8 @@ namespace {
 
 constexpr float kDrawDetailUntil = 90.0F;
 
-struct Looks {
-  MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
-  MaterialPtr lamps = [] {
-    MaterialPtr m = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
-  MaterialPtr brakes = [] {
-    MaterialPtr m = MakeMaterial("BrakeLights", {0.35F, 0.0F, 0.0F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
-  MaterialPtr beam = [] {
-    MaterialPtr m = MakeMaterial("HeadlightBeam", glm::vec4(1.0F));
-    m->unlit = true;
-    m->transparent = true;
-    return m;
-  }();
+struct Looks : TruckMaterials {
+  Looks() : TruckMaterials(MakeTruckMaterials()) {}
 };
 
 GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at,

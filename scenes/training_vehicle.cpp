@@ -21,31 +21,16 @@
 #include "platform/vehicle/truck_template.h"
 #include "scenes/training_vehicle_design.h"
 #include "scenes/truck_cosmetics.h"
+#include "scenes/truck_materials.h"
 
 namespace bv {
 namespace {
 
-struct Looks {
-  MaterialPtr white = MakeMaterial("Vertex", glm::vec4(1.0F));
-  MaterialPtr lamps = [] {
-    MaterialPtr m = MakeMaterial("HeadLights", {1.0F, 1.0F, 0.9F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
+struct Looks : TruckMaterials {
+  Looks() : TruckMaterials(MakeTruckMaterials()) {}
   MaterialPtr markers = [] {
     MaterialPtr m = MakeMaterial("MarkerLights", glm::vec4(1.0F));
     m->unlit = true;
-    return m;
-  }();
-  MaterialPtr brakes = [] {
-    MaterialPtr m = MakeMaterial("BrakeLights", {0.35F, 0.0F, 0.0F, 1.0F});
-    m->unlit = true;
-    return m;
-  }();
-  MaterialPtr beam = [] {
-    MaterialPtr m = MakeMaterial("HeadlightBeam", glm::vec4(1.0F));
-    m->unlit = true;
-    m->transparent = true;
     return m;
   }();
 };
