@@ -1,20 +1,17 @@
 #include "assets/route_trucks_wheels.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/vehicle/car_controller.h"
 
 namespace bv::assets {
 
-void TruckWheelVisuals::LateUpdate() {
-  const auto* car = gameObject().GetComponent<CarController>();
-  if (car == nullptr || !car->wheelSet().ready()) {
-    return;
-  }
-  const WheelSet& set = car->wheelSet();
-  // In the truck's own frame, so the wheels ride with however the body is drawn.
-  const glm::quat inverse = glm::inverse(gameObject().WorldRotation());
-  const glm::vec3 origin = gameObject().WorldPosition();
+void PlaceWheelObjects(const GameObject& body, const WheelSet& set,
+                       const std::vector<ObjectRef>& wheels) {
+  const glm::quat inverse = glm::inverse(body.WorldRotation());
+  const glm::vec3 origin = body.WorldPosition();
   const int n = std::min(set.count(), static_cast<int>(wheels.size()));
   for (int i = 0; i < n; ++i) {
     GameObject* wheel = wheels[static_cast<std::size_t>(i)].get();
@@ -23,6 +20,13 @@ void TruckWheelVisuals::LateUpdate() {
     }
     wheel->local().position = inverse * (set.wheelCenter(i) - origin);
     wheel->local().rotation = inverse * set.wheelRotation(i);
+  }
+}
+
+void TruckWheelVisuals::LateUpdate() {
+  const auto* car = gameObject().GetComponent<CarController>();
+  if (car != nullptr && car->wheelSet().ready()) {
+    PlaceWheelObjects(gameObject(), car->wheelSet(), wheels);
   }
 }
 
