@@ -193,5 +193,42 @@ TEST_F(MenuTest, TheTrainingTruckCarriesExactlyWhatIsUnlockedAndFliesTheChosenFl
             std::string::npos);
 }
 
+// In a level the eagle above the cab flies its four flights in turn: 5, 5, 8 and 5 real
+// seconds, from the moment the level shows it, paused or not.
+TEST_F(MenuTest, TheEagleOverTheTruckCyclesItsFlightsInRealSeconds) {
+  {
+    MenuGame game(dataDir, {"--route-level", "1"});
+    game.SetSetting("IsEagleUnlocked", "Yes");
+    EXPECT_EQ(game.process().Quit(), 0);
+  }
+  MenuGame game(dataDir, {"--route-level", "1"});
+  auto flying = [&game] {
+    const json params = game.Object("**/MyEagle")["animatorParams"];
+    std::string on;
+    for (const auto& [name, value] : params.items()) {
+      if (value == true) {
+        on += (on.empty() ? "" : "+") + name;
+      }
+    }
+    return on;
+  };
+  struct Moment {
+    double at;  // real seconds after the level started
+    const char* flight;
+  };
+  double now = 0.0;
+  for (const Moment m : {Moment{0.5, "Idle1"}, Moment{5.5, "Idle"}, Moment{10.5, "Idle2"},
+                         Moment{18.5, "Run"}, Moment{23.5, "Idle1"}}) {
+    if (m.at > 12.0 && now < 12.0) {
+      // The flights keep their real-time pace in the pause.
+      ASSERT_TRUE(game.Click("**/PauseBtn"));
+      ASSERT_LT(game.State().value("timeScale", 1.0), 0.01);
+    }
+    game.Advance(m.at - now);
+    now = m.at;
+    EXPECT_EQ(flying(), m.flight) << "at " << m.at << " s";
+  }
+}
+
 }  // namespace
 }  // namespace bv::test
