@@ -81,17 +81,17 @@ void TerrainPatch(Scene& scene) {
 }
 
 void TruckAndCamera(Scene& scene, const PhysicsTestSceneOptions& options) {
-  HeavyTruckSpec truckSpec;
-  SemiTrailerSpec trailerSpec;
+  HeavyTruckLayout truckLayout;
+  SemiTrailerLayout trailerLayout;
   GameObject& truck = scene.CreateRoot(std::string(names::kTruck));
   truck.SetTag("Player");
-  CarController& car = BuildHeavyTruck(truck, truckSpec);
+  CarController& car = BuildHeavyTruck(truck, truckLayout);
   if (options.trailer) {
     GameObject& trailer = scene.CreateRoot(std::string(names::kTrailer));
-    const glm::vec3 fifth = FifthWheelPosition(truckSpec, trailerSpec);
-    const glm::vec3 kingpin = KingpinPosition(trailerSpec);
+    const glm::vec3 fifth = FifthWheelPosition(truckLayout, trailerLayout);
+    const glm::vec3 kingpin = KingpinPosition(trailerLayout);
     trailer.local().position = {0.0F, 0.0F, fifth.z - kingpin.z};
-    BuildSemiTrailer(trailer, trailerSpec);
+    BuildSemiTrailer(trailer, trailerLayout);
     HitchTrailer(trailer, car, kingpin, 60.0F);
   }
   GameObject& camera = scene.CreateRoot(std::string(names::kCamera));

@@ -23,9 +23,9 @@ DrivetrainTuning Drive(float mass, float torque, float maxKmh) {
   return d;
 }
 
-HeavyTruckSpec Body(float mass, int axles, float wheelbase, glm::vec3 chassis, glm::vec3 cab,
-                    float comHeight, float bounceHz) {
-  HeavyTruckSpec s;
+HeavyTruckLayout Body(float mass, int axles, float wheelbase, glm::vec3 chassis, glm::vec3 cab,
+                      float comHeight, float bounceHz) {
+  HeavyTruckLayout s;
   s.mass = mass;
   s.axles = axles;
   s.wheelbase = wheelbase;
@@ -39,22 +39,22 @@ HeavyTruckSpec Body(float mass, int axles, float wheelbase, glm::vec3 chassis, g
 }
 
 // The bed: from the back of the chassis to just behind the cab.
-float BedFront(const HeavyTruckSpec& s) {
+float BedFront(const HeavyTruckLayout& s) {
   return s.chassisSize.z * 0.5F - s.cabSize.z - 0.1F;
 }
-float BedRear(const HeavyTruckSpec& s) {
+float BedRear(const HeavyTruckLayout& s) {
   return -s.chassisSize.z * 0.5F;
 }
-float BedMiddle(const HeavyTruckSpec& s) {
+float BedMiddle(const HeavyTruckLayout& s) {
   return (BedFront(s) + BedRear(s)) * 0.5F;
 }
-float BedLength(const HeavyTruckSpec& s) {
+float BedLength(const HeavyTruckLayout& s) {
   return BedFront(s) - BedRear(s);
 }
 
 // Side walls, tailgate and headboard of `height` around the whole bed.
 void BoxIn(RouteTruckDesign& d, float height) {
-  const HeavyTruckSpec& s = d.physics;
+  const HeavyTruckLayout& s = d.physics;
   const float x = s.chassisSize.x * 0.5F - 0.06F;
   for (float side : {-1.0F, 1.0F}) {
     d.bedWalls.push_back({{side * x, height * 0.5F, BedMiddle(s)}, {0.12F, height, BedLength(s)}});
@@ -178,7 +178,7 @@ RouteTruckDesign CarCarrier() {
   d.look.bed = assets::BedKind::CarDeck;
   d.look.paint = {0.92F, 0.92F, 0.9F, 1.0F};
   d.look.bodyColour = {0.45F, 0.45F, 0.5F, 1.0F};
-  const HeavyTruckSpec& s = d.physics;
+  const HeavyTruckLayout& s = d.physics;
   const float len = BedLength(s);
   // The upper deck and its posts are part of the truck; cars ride on both decks.
   d.bedWalls.push_back({{0.0F, 1.75F, BedMiddle(s)}, {2.55F, 0.12F, len}});
@@ -230,7 +230,7 @@ RouteTruckDesign LogHauler() {
   d.look.bed = assets::BedKind::LogBunks;
   d.look.paint = {0.15F, 0.45F, 0.2F, 1.0F};
   d.look.bodyColour = {0.25F, 0.25F, 0.27F, 1.0F};
-  const HeavyTruckSpec& s = d.physics;
+  const HeavyTruckLayout& s = d.physics;
   const float front = BedFront(s);
   const float rear = BedRear(s);
   const float mid = BedMiddle(s);
@@ -277,7 +277,7 @@ RouteTruckDesign SixBySix() {
   d.look.bed = assets::BedKind::ContainerDeck;
   d.look.paint = {0.35F, 0.4F, 0.22F, 1.0F};
   d.look.bodyColour = {0.3F, 0.3F, 0.3F, 1.0F};
-  const HeavyTruckSpec& s = d.physics;
+  const HeavyTruckLayout& s = d.physics;
   d.bedWalls.push_back({{0.0F, 0.7F, BedFront(s)}, {2.55F, 1.4F, 0.1F}});
   const float front = BedFront(s) - 0.1F;
   d.cargo = {{"Shipping Containers",
@@ -302,7 +302,7 @@ RouteTruckDesign Tanker() {
   d.look.bed = assets::BedKind::Tank;
   d.look.paint = {0.7F, 0.1F, 0.1F, 1.0F};
   d.look.bodyColour = {0.5F, 0.5F, 0.52F, 1.0F};
-  const HeavyTruckSpec& s = d.physics;
+  const HeavyTruckLayout& s = d.physics;
   const float mid = BedMiddle(s);
   // Cradles with cheeks: the tank cannot roll off sideways.
   for (float z : {BedFront(s) - 0.6F, BedRear(s) + 0.6F}) {

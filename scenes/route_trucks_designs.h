@@ -42,7 +42,7 @@ struct BedWall {
 /// Everything that makes one route truck what its name promises.
 struct RouteTruckDesign {
   std::string name;
-  HeavyTruckSpec physics;
+  HeavyTruckLayout physics;
   DrivetrainTuning drivetrain;
   assets::RouteTruckLook look;
   bool dualRearTyres = true;

@@ -113,7 +113,8 @@ GameObject& BuildTrailer(GameObject& parent, const std::string& name,
   return o;
 }
 
-void BuildHeadLight(GameObject& root, const assets::RouteTruckLook& look, const HeavyTruckSpec& s) {
+void BuildHeadLight(GameObject& root, const assets::RouteTruckLook& look,
+                    const HeavyTruckLayout& s) {
   const Looks& looks = SharedLooks();
   const float half = s.chassisSize.z * 0.5F;
   GameObject& headLight = Part(root, "HeadLight", {0.0F, 0.0F, half + 0.3F});
@@ -139,7 +140,7 @@ void BuildTrainingVehicle(GameObject& root) {
   namespace names = training_vehicle;
   const TrainingVehicleDesign& design = TrainingVehicle();
   const RouteTruckDesign& truck = design.truck;
-  const HeavyTruckSpec& s = truck.physics;
+  const HeavyTruckLayout& s = truck.physics;
   const Looks& looks = SharedLooks();
   root.SetActive(false);
   root.SetTag("Player");

@@ -17,7 +17,7 @@ RouteTruckDesign Tractor() {
   d.bedWalls.clear();
   // A three-axle tractor: the route semi's cab and drivetrain on a short chassis. Its own
   // mass is moderate against the trailers' so the hitch stays stiff.
-  HeavyTruckSpec& s = d.physics;
+  HeavyTruckLayout& s = d.physics;
   s.mass = 9000.0F;
   s.axles = 3;
   s.steeredAxles = 1;
@@ -46,12 +46,12 @@ RouteTruckDesign Tractor() {
   return d;
 }
 
-float DeckTop(const HeavyTruckSpec& s) {
+float DeckTop(const HeavyTruckLayout& s) {
   return s.wheelRadius + 0.35F + s.chassisSize.y;
 }
 
 // Rear axles from the tractor's wheel layout (as BuildHeavyTruck places them).
-float RearGroupMiddle(const HeavyTruckSpec& s) {
+float RearGroupMiddle(const HeavyTruckLayout& s) {
   const float front = s.wheelbase * 0.5F + 0.4F;
   const float last = front - s.wheelbase;
   const float first = last + s.rearAxleSpacing * static_cast<float>(s.axles - 1 - s.steeredAxles);
@@ -61,7 +61,7 @@ float RearGroupMiddle(const HeavyTruckSpec& s) {
 TrainingTrailerDesign Trailer(assets::TrainingTrailerLook look, float length, int axles, float mass,
                               float kingpinHeight, const glm::vec4& colour) {
   TrainingTrailerDesign t;
-  SemiTrailerSpec& p = t.physics;
+  SemiTrailerLayout& p = t.physics;
   p.mass = mass;
   p.axles = axles;
   p.length = length;
@@ -89,7 +89,7 @@ TrainingTrailerDesign Trailer(assets::TrainingTrailerLook look, float length, in
 TrainingVehicleDesign Build() {
   TrainingVehicleDesign d;
   d.truck = Tractor();
-  const HeavyTruckSpec& s = d.truck.physics;
+  const HeavyTruckLayout& s = d.truck.physics;
   const float deck = DeckTop(s);
   d.truck.look.fifthWheelZ = RearGroupMiddle(s) + 0.3F;
   d.fifthWheel = {0.0F, deck, d.truck.look.fifthWheelZ};

@@ -12,7 +12,7 @@ namespace bv {
 
 /// One trailer of the training truck: its physics and its look.
 struct TrainingTrailerDesign {
-  SemiTrailerSpec physics;
+  SemiTrailerLayout physics;
   assets::TrainingTrailerShape shape;
   /// Side grip of its tyres; the trailer follows the truck through them.
   float tyreGrip = 0.9F;

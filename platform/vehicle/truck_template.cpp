@@ -23,7 +23,7 @@ float MountHeight(float radius, float stiffness, int wheels) {
 
 }  // namespace
 
-CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& truckBuild) {
+CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckLayout& truckBuild) {
   const int axles = std::clamp(truckBuild.axles, 2, 5);
   auto& rb = truck.AddComponent<Rigidbody>();
   rb.SetMass(truckBuild.mass);
@@ -89,7 +89,7 @@ SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio,
   return t;
 }
 
-Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& truckBuild) {
+Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerLayout& truckBuild) {
   const int axles = std::clamp(truckBuild.axles, 1, 4);
   auto& rb = trailer.AddComponent<Rigidbody>();
   rb.SetMass(truckBuild.mass);
@@ -117,11 +117,11 @@ Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& truckBuild
   return t;
 }
 
-glm::vec3 KingpinPosition(const SemiTrailerSpec& trailer) {
+glm::vec3 KingpinPosition(const SemiTrailerLayout& trailer) {
   return {0.0F, trailer.kingpinHeight, trailer.kingpinAhead};
 }
 
-glm::vec3 FifthWheelPosition(const HeavyTruckSpec& truck, const SemiTrailerSpec& trailer) {
+glm::vec3 FifthWheelPosition(const HeavyTruckLayout& truck, const SemiTrailerLayout& trailer) {
   const float rearAxle = truck.wheelbase * 0.5F + 0.4F - truck.wheelbase;
   return {0.0F, trailer.kingpinHeight, rearAxle + 0.5F};
 }

@@ -14,7 +14,7 @@ SuspensionTuning SuspensionFor(int wheels, float hertz, float compressionRatio =
                                float reboundRatio = 0.5F);
 
 /// A heavy truck's body and running gear, without visuals. Metres, kilograms.
-struct HeavyTruckSpec {
+struct HeavyTruckLayout {
   float mass = 9000.0F;
   /// Axles from front to back; the first `steeredAxles` steer, the rest are driven.
   int axles = 3;
@@ -38,7 +38,7 @@ struct HeavyTruckSpec {
 };
 
 /// A semi-trailer: box, rear axles and the kingpin at the front.
-struct SemiTrailerSpec {
+struct SemiTrailerLayout {
   float mass = 8000.0F;
   int axles = 2;
   float length = 12.0F;
@@ -53,14 +53,14 @@ struct SemiTrailerSpec {
 /// Adds Rigidbody, colliders (children "Chassis" and "Cab") and a CarController with its
 /// wheels to `truck`, whose origin is on the ground under the truck's middle and whose
 /// forward is +Z. Call it before the object wakes (in a builder or while inactive).
-CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckSpec& truckBuild = {});
+CarController& BuildHeavyTruck(GameObject& truck, const HeavyTruckLayout& truckBuild = {});
 
 /// Adds Rigidbody, the box collider ("Box") and a Trailer with its wheels to `trailer`.
-Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerSpec& truckBuild = {});
+Trailer& BuildSemiTrailer(GameObject& trailer, const SemiTrailerLayout& truckBuild = {});
 
 /// Where a tractor's fifth wheel sits in its frame for the template truck, where the
 /// trailer's kingpin meets it.
-glm::vec3 FifthWheelPosition(const HeavyTruckSpec& truck, const SemiTrailerSpec& trailer);
-glm::vec3 KingpinPosition(const SemiTrailerSpec& trailer);
+glm::vec3 FifthWheelPosition(const HeavyTruckLayout& truck, const SemiTrailerLayout& trailer);
+glm::vec3 KingpinPosition(const SemiTrailerLayout& trailer);
 
 }  // namespace bv

@@ -62,18 +62,18 @@ class ReversingPilot : public ::testing::TestWithParam<BayCase> {
       }
       // A second semi-trailer on a fifth wheel over the first one's axles (a B-double).
       GameObject* first = scene.FindRoot(physics_test_scene::kTrailer);
-      SemiTrailerSpec spec;
-      spec.length = 9.0F;
-      spec.boxSize.z = 9.0F;
-      spec.kingpinAhead = 3.8F;
+      SemiTrailerLayout layout;
+      layout.length = 9.0F;
+      layout.boxSize.z = 9.0F;
+      layout.kingpinAhead = 3.8F;
       GameObject& second = scene.CreateRoot(kSecondTrailer);
       const float coupling = -3.9F;
       second.local().position =
-          first->local().position + glm::vec3(0.0F, 0.0F, coupling - KingpinPosition(spec).z);
-      BuildSemiTrailer(second, spec);
+          first->local().position + glm::vec3(0.0F, 0.0F, coupling - KingpinPosition(layout).z);
+      BuildSemiTrailer(second, layout);
       auto& joint = second.AddComponent<ConfigurableJoint>();
       joint.connectedBody = first;
-      joint.anchor = KingpinPosition(spec);
+      joint.anchor = KingpinPosition(layout);
       joint.angularXLimit = 12.0F;
       joint.angularZLimit = 4.0F;
       joint.solverIterations = 40;
