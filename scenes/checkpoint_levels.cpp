@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -303,9 +302,7 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
       }
     }
     return levels;
-  } catch (const content::ContentError& e) {
-    error = source + ": " + e.what();
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a content fault, or JSON the parser refused
     error = source + ": " + e.what();
   }
   return std::nullopt;
@@ -314,14 +311,11 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
 std::optional<CheckpointLevels> LoadCheckpointLevels(const std::filesystem::path& contentDir,
                                                      std::string& error) {
   const std::filesystem::path file = contentDir / "checkpoint_levels.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  const std::optional<std::string> text = content::ReadFile(file, error);
+  if (!text) {
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseCheckpointLevels(text.str(), file.string(), error);
+  return ParseCheckpointLevels(*text, file.string(), error);
 }
 
 }  // namespace bv

@@ -1,6 +1,7 @@
 #include "scenes/content_fields.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace bv::content {
@@ -9,6 +10,17 @@ using nlohmann::json;
 
 void Fail(const std::string& what) {
   throw ContentError(what);
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 const json& Field(const json& object, const char* field, const std::string& where) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,9 @@ struct ContentError : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const std::string& what);
+
+/// The whole text of a content file, or nothing with `error` set to "<file>: cannot be read".
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
 
 /// The member `field` of `object`; fails when `object` is no object or lacks it.
 const nlohmann::json& Field(const nlohmann::json& object, const char* field,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -780,9 +779,7 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
     ReadLevels(root, layout);
     ReadTraffic(root, layout);
     return layout;
-  } catch (const content::ContentError& e) {
-    error = source + ": " + e.what();
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a content fault, or JSON the parser refused
     error = source + ": " + e.what();
   }
   return std::nullopt;
@@ -791,14 +788,11 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
 std::optional<RouteWorldLayout> LoadRouteWorldLayout(const std::filesystem::path& contentDir,
                                                      std::string& error) {
   const std::filesystem::path file = contentDir / "route_world.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  const std::optional<std::string> text = content::ReadFile(file, error);
+  if (!text) {
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseRouteWorldLayout(text.str(), file.string(), error);
+  return ParseRouteWorldLayout(*text, file.string(), error);
 }
 
 }  // namespace bv
