@@ -1,5 +1,8 @@
 #include "menu/cosmetic_entries.h"
 
+#include <utility>
+
+#include "core/ads_service.h"
 #include "menu/menu_objects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -49,6 +52,15 @@ bool StoreUnlock(Engine& engine, std::string_view key) {
     return false;
   }
   return true;
+}
+
+Task ShowAdResult(Engine& engine, ObjectRef panel, ObjectRef label, std::string text,
+                  double seconds) {
+  SetText(label, std::move(text));
+  Show(panel, true);
+  co_await WaitRealSeconds(seconds);
+  Show(panel, false);
+  AdsServiceOf(engine).SetRewardedAdFor("None");
 }
 
 }  // namespace bv::menu

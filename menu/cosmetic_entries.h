@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/engine/object_ref.h"
+#include "platform/engine/task.h"
 
 namespace bv {
 
@@ -34,6 +35,10 @@ void PlayClip(const ObjectRef& source, const std::string& clip);
 /// is put back for the run too (the game plays on with what a restart would find), the
 /// failure is logged and the result is false.
 bool StoreUnlock(Engine& engine, std::string_view key);
+/// Shows the result `panel` with `text` on `label` for `seconds` real seconds (a pause does
+/// not hold it), then hides it and closes the rewarded-ad request ("None").
+Task ShowAdResult(Engine& engine, ObjectRef panel, ObjectRef label, std::string text,
+                  double seconds);
 
 }  // namespace menu
 }  // namespace bv

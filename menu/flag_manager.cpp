@@ -183,17 +183,13 @@ Task FlagManager::FlagRewardedOrNotCo(bool adresult) {
     menu::PlayClip(FlagSfx, UnlockedSfx);
     Show(FlagAdPopUp, false);
     Show(FlagPopUp, true);
-    menu::SetText(RewardedOrNotInfoPanelText, kFlagUnlockedText);
-    Show(RewardedOrNotInfoPanel, true);
-    co_await WaitRealSeconds(kUnlockedSeconds);
+    co_await menu::ShowAdResult(engine(), RewardedOrNotInfoPanel, RewardedOrNotInfoPanelText,
+                                kFlagUnlockedText, kUnlockedSeconds);
   } else {
     menu::PlayClip(FlagSfx, ErrorSfx);
-    menu::SetText(RewardedOrNotInfoPanelText, menu::kNoRewardText);
-    Show(RewardedOrNotInfoPanel, true);
-    co_await WaitRealSeconds(kErrorSeconds);
+    co_await menu::ShowAdResult(engine(), RewardedOrNotInfoPanel, RewardedOrNotInfoPanelText,
+                                menu::kNoRewardText, kErrorSeconds);
   }
-  Show(RewardedOrNotInfoPanel, false);
-  AdsServiceOf(engine()).SetRewardedAdFor("None");
 }
 
 void RegisterFlagManagerOperations(OperationRegistry& registry) {

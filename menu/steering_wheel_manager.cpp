@@ -115,17 +115,13 @@ Task SteeringWheelManager::SteeringWheelRewardedOrNotCo(bool adresult) {
     menu::PlayClip(SteeringWheelSfx, UnlockedSfx);
     Show(SteeringWheelAdPopup, false);
     Show(SteeringWheelPopup, true);
-    menu::SetText(RewardedOrNotInfoPanelText, kSteeringWheelUnlockedText);
-    Show(RewardedOrNotInfoPanel, true);
-    co_await WaitRealSeconds(kUnlockedSeconds);
+    co_await menu::ShowAdResult(engine(), RewardedOrNotInfoPanel, RewardedOrNotInfoPanelText,
+                                kSteeringWheelUnlockedText, kUnlockedSeconds);
   } else {
     menu::PlayClip(SteeringWheelSfx, ErrorSfx);
-    menu::SetText(RewardedOrNotInfoPanelText, menu::kNoRewardText);
-    Show(RewardedOrNotInfoPanel, true);
-    co_await WaitRealSeconds(kErrorSeconds);
+    co_await menu::ShowAdResult(engine(), RewardedOrNotInfoPanel, RewardedOrNotInfoPanelText,
+                                menu::kNoRewardText, kErrorSeconds);
   }
-  Show(RewardedOrNotInfoPanel, false);
-  AdsServiceOf(engine()).SetRewardedAdFor("None");
 }
 
 void RegisterSteeringWheelManagerOperations(OperationRegistry& registry) {
