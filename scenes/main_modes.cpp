@@ -306,13 +306,13 @@ ResultPanel MakeResultPanel(GameObject& canvas) {
 
 GameObject& MakeAnnouncement(GameObject& mainPanel) {
   GameObject& card =
-      kit::MakeKitPanel(mainPanel, "NewModeAnnouncement", {0, 0}, {460, 100}, palette::kPanelDeep);
-  // Between the logo and the round buttons, above the route button.
-  kit::Anchor(card, {0.5F, 1}, {0.5F, 1}, {60, -16});
-  RimmedLabel(card, "Title", "<b>NEW MODES!</b>", {-44, 18}, {340, 44}, 34, palette::kAccent);
-  Label(card, "Message", "<size=20>ADVANCED TRAINING & PARKING</size>", {-44, -22}, {372, 36},
+      kit::MakeKitPanel(mainPanel, "NewModeAnnouncement", {0, 0}, {390, 110}, palette::kPanelDeep);
+  // Below the flag, wheel and eagle buttons, between the logo and the route button.
+  kit::Anchor(card, {0.5F, 1}, {0.5F, 1}, {15, -140});
+  RimmedLabel(card, "Title", "<b>NEW MODES!</b>", {-44, 28}, {290, 40}, 30, palette::kAccent);
+  Label(card, "Message", "<size=18>ADVANCED TRAINING\n& PARKING</size>", {-44, -18}, {290, 50},
         type::kCaption);
-  GameObject& close = kit::MakeIconButton(card, "CloseAnnouncementBtn", icons::kIconClose, {182, 0},
+  GameObject& close = kit::MakeIconButton(card, "CloseAnnouncementBtn", icons::kIconClose, {147, 0},
                                           88, palette::kDanger);
   WireShow(close, card, false);
   card.SetActive(false);
