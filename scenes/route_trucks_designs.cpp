@@ -164,8 +164,8 @@ RouteTruckDesign Indian() {
   }
   d.cargo = {sacks, crates};
   d.yDiff = 0.3F;
-  d.cameraDistance = 7.5F;
-  d.cameraHeight = 1.8F;
+  d.cameraDistance = 10.0F;
+  d.cameraHeight = 3.0F;
   return d;
 }
 
