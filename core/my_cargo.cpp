@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/settings/settings_store.h"
@@ -32,7 +33,7 @@ bool MyCargo::SetUpCargo() {
     return false;
   }
   const SettingsStore* store = engine().GetService<SettingsStore>();
-  const bool easy = store != nullptr && store->GetString("DifficultyLevel") == "Easy";
+  const bool easy = store != nullptr && store->GetString(settings_keys::kDifficultyLevel) == "Easy";
   std::vector<GameObject*> items;
   for (const auto& child : holder->children()) {
     items.push_back(child.get());

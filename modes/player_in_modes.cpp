@@ -1,6 +1,7 @@
 #include "modes/player_in_modes.h"
 
 #include "core/game_manager.h"
+#include "core/settings_keys.h"
 #include "modes/approach_play_handler.h"
 #include "modes/mode_keys.h"
 #include "modes/mode_level_progress.h"
@@ -222,7 +223,7 @@ void PlayerInModes::FitTrailers() {
 
 void PlayerInModes::ShowCosmetics() {
   Engine& e = engine();
-  if (Setting(e, "TimeOfDay") == "MidNight") {
+  if (Setting(e, settings_keys::kTimeOfDay) == "MidNight") {
     Show(HeadLight, true);
   }
   ShowOrRemove(e, MyEagle, Setting(e, "IsEagleUnlocked") == "Yes");

@@ -12,14 +12,6 @@ inline constexpr const char* kAdvTrainingMode = "advtrainingmode";
 inline constexpr const char* kPlayScene = "Play";
 inline constexpr const char* kLoadingScene = "Loading";
 
-// Settings keys of a level.
-inline constexpr const char* kTimeOfDay = "TimeOfDay";
-inline constexpr const char* kTrafficIntensity = "TrafficIntensity";
-inline constexpr const char* kTrafficDirection = "TrafficDirection";
-inline constexpr const char* kDifficultyLevel = "DifficultyLevel";
-inline constexpr const char* kLastPlayedLevel = "LastPlayedLevel";
-inline constexpr const char* kLevelCompleted = "LevelCompleted";
-
 /// The reward key of skipping a level.
 inline constexpr const char* kSkipLevelReward = "SkipLevel";
 

@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/play_services.h"
 #include "core/route_catalogue.h"
+#include "core/settings_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
@@ -215,7 +216,7 @@ void PlayUI::Awake() {
 
   if (IsRouteLevel()) {
     Show(PlayPanel, true);
-    if (StoredString(engine(), play::kTrafficIntensity, "LOW") == "OFF") {
+    if (StoredString(engine(), settings_keys::kTrafficIntensity, "LOW") == "OFF") {
       for (const ObjectRef* part : {&PopulationInc, &TrafficTrigger, &TrafficHolder}) {
         if (GameObject* o = part->get()) {
           engine().Destroy(*o);
@@ -236,7 +237,7 @@ void PlayUI::Awake() {
 
 void PlayUI::SetLighting() {
   Environment& env = engine().environment();
-  if (StoredString(engine(), play::kTimeOfDay, "Noon") == "MidNight") {
+  if (StoredString(engine(), settings_keys::kTimeOfDay, "Noon") == "MidNight") {
     env.sunIntensity = kNightSunIntensity;
     env.ambientColor = NightLightColor;
     env.skybox = NightSkyBox;
@@ -320,12 +321,12 @@ void PlayUI::StartRouteLevel() {
   }
   SetText(LevelNoText, TwoDigits(level));
 
-  if (StoredString(engine(), play::kTrafficIntensity, "LOW") != "OFF") {
+  if (StoredString(engine(), settings_keys::kTrafficIntensity, "LOW") != "OFF") {
     SpawnTraffic(keepTrafficClearOf);
     Show(CountryTraffic, true);
   }
-  SetDifficultyMode(StoredString(engine(), play::kDifficultyLevel, "Hard"));
-  StoreInt(engine(), play::kLastPlayedLevel, level);
+  SetDifficultyMode(StoredString(engine(), settings_keys::kDifficultyLevel, "Hard"));
+  StoreInt(engine(), settings_keys::kLastPlayedLevel, level);
   Show(_autoAd, true);
   AutoAdStatus("Start");
   started_ = true;
@@ -336,8 +337,8 @@ void PlayUI::SpawnTraffic(const std::vector<glm::vec3>& keepClearOf) {
   if (root == nullptr) {
     return;
   }
-  const std::string intensity = StoredString(engine(), play::kTrafficIntensity, "LOW");
-  const std::string side = StoredString(engine(), play::kTrafficDirection, "LEFT HAND");
+  const std::string intensity = StoredString(engine(), settings_keys::kTrafficIntensity, "LOW");
+  const std::string side = StoredString(engine(), settings_keys::kTrafficDirection, "LEFT HAND");
   // Switched on round the parked truck, a vehicle placed on or beside it would shove it.
   std::vector<TrafficKeepClear> keepClear;
   for (const glm::vec3& centre : keepClearOf) {
@@ -549,7 +550,7 @@ void PlayUI::SetDifficultyMode(const std::string& mode) {
   if (auto* o = On<Outline>(HardModeOutline)) {
     o->effectColor = easy ? white : red;
   }
-  StoreString(engine(), play::kDifficultyLevel, easy ? "Easy" : "Hard");
+  StoreString(engine(), settings_keys::kDifficultyLevel, easy ? "Easy" : "Hard");
 }
 
 void PlayUI::RateUs() {
@@ -615,8 +616,8 @@ Task PlayUI::CompleteCo() {
     currentlevelnumber = level;
     if (level >= total) {
       Show(NextLevelButton, false);
-    } else if (StoredInt(engine(), play::kLevelCompleted, 1) == level) {
-      StoreInt(engine(), play::kLevelCompleted, level + 1);
+    } else if (StoredInt(engine(), settings_keys::kLevelCompleted, 1) == level) {
+      StoreInt(engine(), settings_keys::kLevelCompleted, level + 1);
     }
   } else if (const auto keys = KeysOf(mode)) {
     const CheckpointLevelHandler* handler = ModeHandler();
@@ -804,8 +805,8 @@ Task PlayUI::SkipLevelResultCo(bool result) {
   if (mode == play::kRouteMode) {
     const int level = GameManager::LevelToPlay;
     if (level < TotalRouteLevels()) {
-      if (StoredInt(engine(), play::kLevelCompleted, 1) == level) {
-        StoreInt(engine(), play::kLevelCompleted, level + 1);
+      if (StoredInt(engine(), settings_keys::kLevelCompleted, 1) == level) {
+        StoreInt(engine(), settings_keys::kLevelCompleted, level + 1);
       }
       AdsServiceOf(engine()).HideBanner(kPanelBannerSlot);
       GameManager::FromNext = true;

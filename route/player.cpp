@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/my_cargo.h"
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -80,7 +81,7 @@ bool Player::SetupTruck() {
   } else {
     LogError("route", "no follow camera in the scene for truck '" + gameObject().name() + "'");
   }
-  if (Setting(engine(), "TimeOfDay") == "MidNight") {
+  if (Setting(engine(), settings_keys::kTimeOfDay) == "MidNight") {
     if (GameObject* lights = HeadLight.get()) {
       lights->SetActive(true);
     }
@@ -95,7 +96,7 @@ bool Player::SetupTruck() {
   ShowOrDestroy(engine(), MyEagle, Setting(engine(), "IsEagleUnlocked") == "Yes");
   ShowOrDestroy(engine(), VehicleDriver, Setting(engine(), "IsDriverUnlocked") == "Yes");
   ShowOrDestroy(engine(), Flag, Setting(engine(), "FlagSelected") == "Yes");
-  if (Setting(engine(), "TrafficIntensity") != "OFF") {
+  if (Setting(engine(), settings_keys::kTrafficIntensity) != "OFF") {
     FollowTrafficToggle();
   }
   UseLevelBrakeLights(ui);

@@ -11,6 +11,7 @@
 #include "assets/route_world_meshes.h"
 #include "assets/training_env_meshes.h"
 #include "core/game_config.h"
+#include "core/settings_keys.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
@@ -290,7 +291,7 @@ void RegisterClips(Engine& engine) {
 
 bool Night(Engine& engine) {
   const SettingsStore* store = engine.GetService<SettingsStore>();
-  return store != nullptr && store->GetString("TimeOfDay", "Noon") == "MidNight";
+  return store != nullptr && store->GetString(settings_keys::kTimeOfDay, "Noon") == "MidNight";
 }
 
 }  // namespace
