@@ -49,6 +49,7 @@ using kit::kLinkColor;
 using kit::kPanelColor;
 using kit::MakeButton;
 using kit::MakeCanvas;
+using kit::MakeDecor;
 using kit::MakeImage;
 using kit::MakePanel;
 using kit::MakeText;
@@ -91,18 +92,10 @@ GameObject& Control(GameObject& parent, std::string name, std::string label, glm
   return o;
 }
 
-/// A picture that lets pointers through to what lies beneath.
-GameObject& Decor(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
-                  glm::vec4 color, std::string sprite = "") {
-  GameObject& o = MakeImage(parent, std::move(name), position, size, color, std::move(sprite));
-  o.GetComponent<Image>()->raycastTarget = false;
-  return o;
-}
-
 /// A centred card on a dimmed full-screen panel (pause, results).
 GameObject& Card(GameObject& panel, glm::vec2 size) {
   GameObject& card = MakeImage(panel, "Card", {0, 0}, size, kCard);
-  Decor(card, "Accent", {0, size.y * 0.5F - 4.0F}, {size.x, 8.0F}, kAccentColor);
+  MakeDecor(card, "Accent", {0, size.y * 0.5F - 4.0F}, {size.x, 8.0F}, kAccentColor);
   return card;
 }
 
@@ -134,7 +127,7 @@ GameObject& ChoiceButton(GameObject& parent, const std::string& name, std::strin
   GameObject& button =
       MakeImage(parent, name, position, {130, 110}, kGrey, assets::play_sprites::kRounded);
   button.AddComponent<Button>();
-  Decor(button, name + "Image", {0, 16}, {56, 56}, kWhite, icon);
+  MakeDecor(button, name + "Image", {0, 16}, {56, 56}, kWhite, icon);
   MakeText(button, name + "Text", std::move(caption), {0, -34}, {130, 36}, 22);
   return button;
 }
@@ -159,37 +152,35 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   // Top left: pause, camera view, camera adjustment.
   GameObject& pause =
       Control(panel, "PauseBtn", "", kTopLeft, kTopLeft, {24, -24}, {100, 100}, kControlColor);
-  Decor(pause, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kPause);
+  MakeDecor(pause, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kPause);
   WireClick(pause, ui, "OnPause");
   out.pause = &pause;
 
   GameObject& camera =
       Control(panel, "CameraBtn", "", kTopLeft, kTopLeft, {140, -24}, {100, 100}, kControlColor);
-  Decor(camera, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kCamera);
+  MakeDecor(camera, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kCamera);
   WireClick(camera, controls, "ChangeCameraView");
   WireClick(camera, ui, "OnCameraViewChanged");
   out.camera = &camera;
 
   GameObject& adjust = Control(panel, "CameraAdjustmentObj", "", kTopLeft, kTopLeft, {256, -24},
                                {100, 100}, kControlColor);
-  Decor(adjust, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kSliders);
+  MakeDecor(adjust, "Icon", {0, 0}, {60, 60}, kWhite, assets::play_sprites::kSliders);
   controls.CameraAdjustmentObj = adjust;
 
   // Top centre: level number.
-  GameObject& level = MakeImage(panel, "LevelHolder", {0, -20}, {200, 96}, kControlColor,
+  GameObject& level = MakeDecor(panel, "LevelHolder", {0, -20}, {200, 96}, kControlColor,
                                 assets::play_sprites::kPill);
   kit::Anchor(level, kTop, kTop, {0, -20});
-  level.GetComponent<Image>()->raycastTarget = false;
   MakeText(level, "LevelCaption", "LEVEL", {0, 26}, {200, 30}, 22);
   GameObject& number = MakeText(level, "LevelNoText", "01", {0, -14}, {200, 56}, 50);
   number.GetComponent<Text>()->color = kAccentColor;
   ui.LevelNoText = number;
 
   // Top right: speed and gear, engine, driving direction.
-  GameObject& speedo = MakeImage(panel, "Speedometer", {-24, -24}, {250, 120}, kControlColor,
+  GameObject& speedo = MakeDecor(panel, "Speedometer", {-24, -24}, {250, 120}, kControlColor,
                                  assets::play_sprites::kPill);
   kit::Anchor(speedo, kTopRight, kTopRight, {-24, -24});
-  speedo.GetComponent<Image>()->raycastTarget = false;
   GameObject& speed = MakeText(speedo, "SpeedText", "0", {-38, 10}, {150, 72}, 64);
   MakeText(speedo, "SpeedUnit", "km/h", {-38, -40}, {150, 28}, 22);
   GameObject& gear = MakeText(speedo, "GearText", "N", {78, 0}, {90, 90}, 52);
@@ -199,7 +190,7 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   GameObject& engineBtn = Control(panel, "EngineStateBtn", "", kTopRight, kTopRight, {-24, -160},
                                   {250, 96}, kControlColor);
   engineBtn.FindChild("Text")->SetActive(false);
-  Decor(engineBtn, "engineicon", {-88, 0}, {60, 60}, kWhite, assets::play_sprites::kEngine);
+  MakeDecor(engineBtn, "engineicon", {-88, 0}, {60, 60}, kWhite, assets::play_sprites::kEngine);
   GameObject& engineText =
       MakeText(engineBtn, "enginetext", "START ENGINE", {30, 0}, {170, 80}, 24);
   engineText.GetComponent<Text>()->alignment = TextAnchor::MiddleCenter;
@@ -210,14 +201,14 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   kit::Anchor(forward, kTopRight, kTopRight, {-154, -272});
   forward.AddComponent<Button>();
   MakeText(forward, "Text", "DRIVE", {0, -28}, {120, 30}, 20);
-  Decor(forward, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowUp);
+  MakeDecor(forward, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowUp);
   controls.ForwardBtn = forward;
   GameObject& reverse = MakeImage(panel, "ReverseBtn", {-24, -272}, {120, 96}, kControlColor,
                                   assets::play_sprites::kRounded);
   kit::Anchor(reverse, kTopRight, kTopRight, {-24, -272});
   reverse.AddComponent<Button>();
   MakeText(reverse, "Text", "REVERSE", {0, -28}, {120, 30}, 20);
-  Decor(reverse, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowDown);
+  MakeDecor(reverse, "Image", {0, 12}, {48, 48}, kWhite, assets::play_sprites::kArrowDown);
   controls.ReverseBtn = reverse;
 
   // Pedals (moved by scheme and side): gas and service brake together, the handbrake apart.
@@ -257,14 +248,14 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   kit::Anchor(left, kBottomLeft, kBottomLeft, {40, 40});
   left.AddComponent<Button>();
   left.AddComponent<OnScreenControlButton>().control = OnScreenControl::Left;
-  Decor(left, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowLeft);
+  MakeDecor(left, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowLeft);
   controls.LeftArrow = left;
   GameObject& right = MakeImage(panel, "RightArrow", {300, 40}, {200, 150}, kControlColor,
                                 assets::play_sprites::kRounded);
   kit::Anchor(right, kBottomLeft, kBottomLeft, {300, 40});
   right.AddComponent<Button>();
   right.AddComponent<OnScreenControlButton>().control = OnScreenControl::Right;
-  Decor(right, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowRight);
+  MakeDecor(right, "Icon", {0, 0}, {90, 90}, kWhite, assets::play_sprites::kArrowRight);
   controls.RightArrow = right;
 
   GameObject& steering =
@@ -278,10 +269,9 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
 
   // Centre: the stop-zone indicator (shown while the truck stands in the zone).
   GameObject& parking =
-      MakeImage(panel, "ParkingImage", {0, 150}, {170, 170}, kDim, assets::play_sprites::kRing);
-  parking.GetComponent<Image>()->raycastTarget = false;
-  GameObject& fill = Decor(parking, "ParkingFillImage", {0, 0}, {170, 170},
-                           {0.3F, 1.0F, 0.3F, 1.0F}, assets::play_sprites::kRing);
+      MakeDecor(panel, "ParkingImage", {0, 150}, {170, 170}, kDim, assets::play_sprites::kRing);
+  GameObject& fill = MakeDecor(parking, "ParkingFillImage", {0, 0}, {170, 170},
+                               {0.3F, 1.0F, 0.3F, 1.0F}, assets::play_sprites::kRing);
   Image& fillImage = *fill.GetComponent<Image>();
   fillImage.fillMethod = Image::FillMethod::Radial360;
   fillImage.fillOrigin = Image::RadialTop;
@@ -292,15 +282,13 @@ DrivingControls BuildPlayPanel(GameObject& canvas, PlayUI& ui, VehicleControlHan
   ui.ParkingFillImage = fill;
 
   // Warnings, above the controls in the middle of the screen.
-  GameObject& startEngine = MakeImage(panel, "StartEngineWarning", {0, 40}, {640, 84}, kDangerColor,
+  GameObject& startEngine = MakeDecor(panel, "StartEngineWarning", {0, 40}, {640, 84}, kDangerColor,
                                       assets::play_sprites::kPill);
-  startEngine.GetComponent<Image>()->raycastTarget = false;
   MakeText(startEngine, "Text", "START THE ENGINE FIRST", {0, 0}, {640, 84}, 34);
   startEngine.SetActive(false);
   controls.StartEngineWarning = startEngine;
-  GameObject& cantReverse = MakeImage(panel, "CantGoReverseWarning", {0, -60}, {720, 84},
+  GameObject& cantReverse = MakeDecor(panel, "CantGoReverseWarning", {0, -60}, {720, 84},
                                       kDangerColor, assets::play_sprites::kPill);
-  cantReverse.GetComponent<Image>()->raycastTarget = false;
   MakeText(cantReverse, "Text", "WAIT: REVERSE ENGAGES ONCE THE GEAR IS IN", {0, 0}, {720, 84}, 28);
   cantReverse.SetActive(false);
   controls.CantGoReverseWarning = cantReverse;
@@ -428,9 +416,9 @@ GameObject& BuildPausePanel(GameObject& canvas, PlayUI& ui, VehicleControlHandle
 void RatingRow(GameObject& card, PlayUI& ui, float y) {
   MakeText(card, "RateCaption", "DID YOU LIKE THIS LEVEL?", {-300, y}, {460, 40}, 26);
   GameObject& like = MakeButton(card, "LikeBtn", "", {30, y}, {100, 92}, kButtonColor);
-  Decor(like, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbUp);
+  MakeDecor(like, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbUp);
   GameObject& dislike = MakeButton(card, "DislikeBtn", "", {150, y}, {100, 92}, kDangerColor);
-  Decor(dislike, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbDown);
+  MakeDecor(dislike, "Icon", {0, 0}, {56, 56}, kWhite, assets::play_sprites::kThumbDown);
   GameObject& rate = MakeButton(card, "RateUsBtn", "RATE US", {360, y}, {200, 92}, kLinkColor);
   rate.FindChild("Text")->GetComponent<Text>()->fontSize = 26;
   WireClick(like, ui, "LevelLikeOrDislikeFeedback", OpArg{std::string("like")});
@@ -608,11 +596,10 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   checkpointParts.push_back(ui.GameOverPanelTrainingHolder.get());
 
   GameObject& adCanvas = MakeCanvas(scene, "AdBreakCanvas", 30);
-  GameObject& alert = MakeImage(adCanvas, "AdBreakAlertPopup", {24, -142}, {332, 84}, kDangerColor,
+  GameObject& alert = MakeDecor(adCanvas, "AdBreakAlertPopup", {24, -142}, {332, 84}, kDangerColor,
                                 assets::play_sprites::kPill);
   // Under the pause and camera buttons, clear of the stop-zone ring in the middle.
   kit::Anchor(alert, kTopLeft, kTopLeft, {24, -142});
-  alert.GetComponent<Image>()->raycastTarget = false;
   GameObject& alertText =
       MakeText(alert, "AdBreakCountDownText", "AD BRAKE IN 10", {0, 0}, {332, 84}, 32);
   alert.SetActive(false);
