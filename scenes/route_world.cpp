@@ -18,13 +18,13 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/road_mesh.h"
-#include "platform/render/sky.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/traffic/car_path.h"
 #include "platform/traffic/traffic_components.h"
 #include "route/follow_player.h"
 #include "route/levels_directions.h"
 #include "route/traffic_toggle.h"
+#include "scenes/level_skies.h"
 #include "scenes/route_world_props.h"
 #include "scenes/route_world_terrain.h"
 
@@ -75,19 +75,6 @@ void AddSun(Scene& scene) {
   GameObject& sun = scene.CreateRoot(names::kDirectionalLight);
   sun.local().rotation = QuatFromEulerDegrees({50.0F, -35.0F, 0.0F});
   sun.AddComponent<Light>();
-}
-
-void RegisterSkies(Engine& engine) {
-  SkyLibrary* skies = engine.GetService<SkyLibrary>();
-  if (skies == nullptr) {
-    skies = &engine.SetService(std::make_shared<SkyLibrary>());
-  }
-  SkyLook day = NoonSky();
-  day.zenith = {0.25F, 0.5F, 0.88F};
-  day.horizon = {0.72F, 0.82F, 0.92F};
-  skies->Register(names::kDaySky, day);
-  SkyLook night = MidnightSky();
-  skies->Register(names::kNightSky, night);
 }
 
 HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
@@ -533,7 +520,7 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
 void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   const Looks looks;
   AddSun(scene);
-  RegisterSkies(scene.CreateRoot(names::kProps).engine());
+  RegisterLevelSkies(scene.CreateRoot(names::kProps).engine());
   const HeightMap land = CarveRouteTerrain(layout);
   AddTerrain(scene, layout, land, CarveRouteTerrain(layout, kCoarseWiden), looks);
   AddRoads(scene, layout, land, looks);
