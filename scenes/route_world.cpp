@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "assets/route_world_meshes.h"
+#include "assets/terrain_chunk.h"
 #include "assets/vehicle_meshes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -77,19 +78,6 @@ void AddSun(Scene& scene) {
   sun.AddComponent<Light>();
 }
 
-HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
-  HeightMap part;
-  part.width = cells + 1;
-  part.depth = cells + 1;
-  part.cellSize = land.cellSize;
-  for (int z = 0; z <= cells; ++z) {
-    for (int x = 0; x <= cells; ++x) {
-      part.heights.push_back(land.At(x0 + x, z0 + z));
-    }
-  }
-  return part;
-}
-
 // Colours the land beyond height and slope: sand and sea bed at the coast, bare earth
 // where the roads cut into it or were built up, and patches of lighter and darker grass.
 MeshPtr Tinted(const MeshPtr& built, const RouteWorldLayout& layout) {
@@ -136,8 +124,8 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
   const float half = layout.terrain.size * 0.5F;
   for (int cz = 0; cz < chunks; ++cz) {
     for (int cx = 0; cx < chunks; ++cx) {
-      const HeightMap part = Slice(land, cx * cells, cz * cells, cells);
-      const HeightMap coarse = Slice(coarseLand, cx * cells, cz * cells, cells);
+      const HeightMap part = assets::TerrainChunk(land, cx * cells, cz * cells, cells);
+      const HeightMap coarse = assets::TerrainChunk(coarseLand, cx * cells, cz * cells, cells);
       const glm::vec3 origin{static_cast<float>(cx * cells) * land.cellSize - half, 0.0F,
                              static_cast<float>(cz * cells) * land.cellSize - half};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
