@@ -310,12 +310,7 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
 
 std::optional<CheckpointLevels> LoadCheckpointLevels(const std::filesystem::path& contentDir,
                                                      std::string& error) {
-  const std::filesystem::path file = contentDir / "checkpoint_levels.json";
-  const std::optional<std::string> text = content::ReadFile(file, error);
-  if (!text) {
-    return std::nullopt;
-  }
-  return ParseCheckpointLevels(*text, file.string(), error);
+  return content::ParseFile(contentDir / "checkpoint_levels.json", error, ParseCheckpointLevels);
 }
 
 }  // namespace bv

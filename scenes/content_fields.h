@@ -22,6 +22,18 @@ struct ContentError : std::runtime_error {
 /// The whole text of a content file, or nothing with `error` set to "<file>: cannot be read".
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
 
+/// The content read from `file` by `parse(text, source, error)`, which names the file as
+/// its source; nothing, with `error` set, when the file cannot be read.
+template <typename Parse>
+auto ParseFile(const std::filesystem::path& file, std::string& error, Parse parse)
+    -> decltype(parse(std::string(), std::string(), error)) {
+  const std::optional<std::string> text = ReadFile(file, error);
+  if (!text) {
+    return std::nullopt;
+  }
+  return parse(*text, file.string(), error);
+}
+
 /// The member `field` of `object`; fails when `object` is no object or lacks it.
 const nlohmann::json& Field(const nlohmann::json& object, const char* field,
                             const std::string& where);

@@ -787,12 +787,7 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
 
 std::optional<RouteWorldLayout> LoadRouteWorldLayout(const std::filesystem::path& contentDir,
                                                      std::string& error) {
-  const std::filesystem::path file = contentDir / "route_world.json";
-  const std::optional<std::string> text = content::ReadFile(file, error);
-  if (!text) {
-    return std::nullopt;
-  }
-  return ParseRouteWorldLayout(*text, file.string(), error);
+  return content::ParseFile(contentDir / "route_world.json", error, ParseRouteWorldLayout);
 }
 
 }  // namespace bv
