@@ -23,6 +23,7 @@
 
 #include "assets/vehicle_meshes.h"
 #include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -42,7 +43,6 @@ namespace bv {
 namespace {
 
 using bench::Clock;
-using bench::Median;
 using bench::Ms;
 
 // Harbour to the mountains: sea, town, mountain road (BV_ROUTE_LEVEL picks another one for
@@ -213,10 +213,7 @@ void StartLevel(World& w, bool night, int quality) {
       }
     }
   }
-  for (int i = 0; i < 30; ++i) {  // traffic wakes, caches and the shadow map warm
-    w.clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-  }
+  bench::RunFrames(w.clock, e, 30);  // traffic wakes, caches and the shadow map warm
 }
 
 void BM_RouteLevelFrame(benchmark::State& state) {
@@ -226,34 +223,13 @@ void BM_RouteLevelFrame(benchmark::State& state) {
     return;
   }
   StartLevel(*w, state.range(1) != 0, static_cast<int>(state.range(0)));
-  std::vector<double> total;
-  std::vector<double> logic;
-  std::vector<double> physics;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    w->physicsMs = 0.0;
-    w->drawMs = 0.0;
-    const auto t = Clock::now();
-    w->clock.Advance(1.0 / 60.0);
-    w->engine->RunFrame();
-    const double ms = Ms(Clock::now() - t);
-    total.push_back(ms);
-    physics.push_back(w->physicsMs);
-    draw.push_back(w->drawMs);
-    logic.push_back(ms - w->physicsMs - w->drawMs);
-  }
-  const RenderStats& stats = w->gl->renderer().stats();
+  const bench::FrameSamples samples =
+      bench::TimeFrames(state, w->clock, *w->engine, w->drawMs, &w->physicsMs);
+  bench::ReportFrames(state, samples, w->gl->renderer().stats());
   std::size_t live = 0;
   w->engine->VisitRoots([&](GameObject& o) {
     live += (o.name().rfind("Traffic", 0) == 0 && o.activeInHierarchy()) ? 1 : 0;
   });
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["logic_ms_median"] = Median(logic);
-  state.counters["physics_ms_median"] = Median(physics);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["draw_calls"] = stats.drawCalls;
   state.counters["traffic_objects"] = static_cast<double>(live);
 }
 // Arguments: quality preset (3 is the first-run default), night.
