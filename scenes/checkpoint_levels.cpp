@@ -281,7 +281,7 @@ const std::vector<CheckpointLevel>* CheckpointLevels::ForMode(std::string_view m
 std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
                                                       const std::string& source,
                                                       std::string& error) {
-  try {
+  return content::ReadOrReport(source, error, [&] {
     const json root = json::parse(text);
     CheckpointLevels levels;
     levels.ground = ReadGround(root);
@@ -302,10 +302,7 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
       }
     }
     return levels;
-  } catch (const std::exception& e) {  // a content fault, or JSON the parser refused
-    error = source + ": " + e.what();
-  }
-  return std::nullopt;
+  });
 }
 
 std::optional<CheckpointLevels> LoadCheckpointLevels(const std::filesystem::path& contentDir,

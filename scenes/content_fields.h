@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,19 @@ auto ParseFile(const std::filesystem::path& file, std::string& error, Parse pars
     return std::nullopt;
   }
   return parse(*text, file.string(), error);
+}
+
+/// What `read()` returns, or nothing with `error` set to "<source>: <fault>" when it stops at
+/// a content fault (or at JSON the parser refused).
+template <typename Read>
+auto ReadOrReport(const std::string& source, std::string& error, Read read)
+    -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    error = source + ": " + e.what();
+  }
+  return std::nullopt;
 }
 
 /// The member `field` of `object`; fails when `object` is no object or lacks it.

@@ -632,7 +632,7 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
     error = source + ": not a JSON object";
     return std::nullopt;
   }
-  try {
+  return content::ReadOrReport(source, error, [&] {
     RouteWorldLayout layout;
     layout.terrain = ReadTerrain(Field(root, "terrain", "layout"));
     layout.roadWidth = NumberOr(root, "roadWidth", "layout", layout.roadWidth, 7.0F, 20.0F);
@@ -650,10 +650,7 @@ std::optional<RouteWorldLayout> ParseRouteWorldLayout(const std::string& text,
     ReadLevels(root, layout);
     ReadTraffic(root, layout);
     return layout;
-  } catch (const std::exception& e) {  // a content fault, or JSON the parser refused
-    error = source + ": " + e.what();
-  }
-  return std::nullopt;
+  });
 }
 
 std::optional<RouteWorldLayout> LoadRouteWorldLayout(const std::filesystem::path& contentDir,
