@@ -2,12 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
 
 namespace bv::bench {
@@ -21,6 +27,25 @@ inline void RunFrames(VirtualClock& clock, Engine& engine, int frames) {
     clock.Advance(kFrameSeconds);
     engine.RunFrame();
   }
+}
+
+/// Installs the physics world between two hooks that add the milliseconds of every physics
+/// step to `physicsMs`, which must outlive the engine.
+inline void InstallTimedPhysics(Engine& engine, double& physicsMs) {
+  auto stepStart = std::make_shared<Clock::time_point>();
+  engine.AddPhysicsHook([stepStart](double) { *stepStart = Clock::now(); });
+  InstallPhysics(engine);
+  engine.AddPhysicsHook(
+      [stepStart, &physicsMs](double) { physicsMs += Ms(Clock::now() - *stepStart); });
+}
+
+/// Says on stderr which GL renderer draws and how many cores it may use (LP_NUM_THREADS
+/// limits llvmpipe), so a figure can be read against the machine that made it.
+inline void PrintRenderer() {
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::fprintf(stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+               threads != nullptr ? threads : "(all cores)");
 }
 
 /// The milliseconds of each timed frame: all of it, its draw and, where the benchmark times

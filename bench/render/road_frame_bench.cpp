@@ -7,9 +7,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/road_scene.h"
+#include "bench/common/bench_gl.h"
 #include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
@@ -32,9 +30,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Ms;
 
 // Drives a vehicle along the road centre line at a steady speed, the way traffic moves.
 class RoadFollower : public Component {
@@ -94,34 +89,26 @@ class ChaseAndHud : public Component {
 };
 
 struct World {
-  std::unique_ptr<OffscreenFrameCapture> gl;
+  OffscreenFrameCapture* gl = nullptr;
   VirtualClock clock;
   std::unique_ptr<Engine> engine;
   std::vector<glm::vec3> line;
   GLuint fbo = 0;
   double physicsMs = 0.0;
   double drawMs = 0.0;
-  Clock::time_point physicsStart;
 };
 
 World* TheWorld() {
   static World* world = [] {
     auto* w = new World();
-    std::string error;
-    w->gl = OffscreenFrameCapture::Create(error);
-    if (!w->gl) {
-      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+    w->gl = BenchGl();
+    if (w->gl == nullptr) {
       return w;
     }
-    std::fprintf(
-        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    bench::PrintRenderer();
     w->engine = std::make_unique<Engine>(w->clock);
     Engine& e = *w->engine;
-    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
-    InstallPhysics(e);
-    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    bench::InstallTimedPhysics(e, w->physicsMs);
     w->line = assets::RoadSceneCentreLine();
     e.RegisterScene("Road", [w](Scene& s) {
       assets::BuildRoadScene(s);

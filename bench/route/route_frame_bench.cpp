@@ -10,7 +10,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +40,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Ms;
 
 // Harbour to the mountains: sea, town, mountain road (BV_ROUTE_LEVEL picks another one for
 // screenshots).
@@ -107,7 +103,6 @@ struct World {
   GLuint fbo = 0;
   double physicsMs = 0.0;
   double drawMs = 0.0;
-  Clock::time_point physicsStart;
 };
 
 void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
@@ -172,15 +167,10 @@ World* TheWorld() {
     if (w->gl == nullptr) {
       return w;
     }
-    std::fprintf(
-        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    bench::PrintRenderer();
     w->engine = std::make_unique<Engine>(w->clock);
     Engine& e = *w->engine;
-    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
-    InstallPhysics(e);
-    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    bench::InstallTimedPhysics(e, w->physicsMs);
     const float start = std::getenv("BV_ROUTE_AT") != nullptr
                             ? static_cast<float>(std::atof(std::getenv("BV_ROUTE_AT")))
                             : 40.0F;
