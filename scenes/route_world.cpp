@@ -37,8 +37,9 @@ namespace names = route_world;
 // The land neither throws nor catches sun shadows: it fills most of the screen, and a
 // shadow-map lookup in each of its pixels cost about a third of the frame on a two-core
 // software renderer. The roads, vehicles and props that lie on it catch them.
-// Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
-// every sample; the road bed is flat wide enough that the coarser mesh stays under it).
+// Terrain chunks: every 2nd sample near the camera, every 4th beyond kFineUntil and every 8th
+// beyond kMidUntil (the collider keeps every sample; the road bed is flat wide enough that
+// the coarser meshes stay under it).
 constexpr float kFineUntil = 110.0F;
 constexpr float kMidUntil = 320.0F;
 // The coarse levels are cut from land with this much more flat bed beside the roads.
@@ -130,22 +131,19 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
                              static_cast<float>(cz * cells) * land.cellSize - half};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
       chunk.SetTag("Terrain");
-      auto& fine = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(part, origin, 2, colours), layout), looks.plain);
-      fine.drawDistance = kFineUntil;
-      fine.castShadows = false;
-      fine.receiveShadows = false;
-      auto& mid = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(coarse, origin, 4, colours), layout), looks.plain);
-      mid.drawFrom = kFineUntil;
-      mid.drawDistance = kMidUntil;
-      mid.castShadows = false;
-      mid.receiveShadows = false;
-      auto& far = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(coarse, origin, 8, colours), layout), looks.plain);
-      far.drawFrom = kMidUntil;
-      far.castShadows = false;
-      far.receiveShadows = false;
+      // One renderer per level of detail, drawn from `from` to `until` metres (an `until` of
+      // 0 draws as far as the quality preset does).
+      auto addLevel = [&](const HeightMap& heights, int step, float from, float until) {
+        auto& level = chunk.AddComponent<MeshRenderer>(
+            Tinted(BuildTerrainMesh(heights, origin, step, colours), layout), looks.plain);
+        level.drawFrom = from;
+        level.drawDistance = until;
+        level.castShadows = false;
+        level.receiveShadows = false;
+      };
+      addLevel(part, 2, 0.0F, kFineUntil);
+      addLevel(coarse, 4, kFineUntil, kMidUntil);
+      addLevel(coarse, 8, kMidUntil, 0.0F);
     }
   }
 }
