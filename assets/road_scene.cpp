@@ -45,7 +45,7 @@ std::vector<glm::vec3> CentreLine(const HeightMap& land) {
     const float t = static_cast<float>(i) / 200.0F;
     const float z = 40.0F + t * (size - 80.0F);
     const float x = size * 0.5F + 90.0F * std::sin(t * 6.0F) + 30.0F * std::sin(t * 17.0F);
-    pts.push_back({x, 0.0F, z});
+    pts.emplace_back(x, 0.0F, z);
   }
   // The road climbs smoothly: heights from the land, averaged along the way.
   std::vector<float> h(pts.size());

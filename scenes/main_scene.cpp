@@ -538,7 +538,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   // Before the exit button: Esc on a level menu goes back to the main panel.
   backButtons.insert(backButtons.end(), checkpointModes.backButtons.begin(),
                      checkpointModes.backButtons.end());
-  backButtons.push_back(&exitGameBtn);
+  backButtons.emplace_back(&exitGameBtn);
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ void BuildCheckpointParts(GameObject& canvas, PlayUI& ui, std::vector<GameObject
   ui.ModeInstructionsText = instructionText;
 
   // On the driving interface, so it shows while driving; hidden on a mode's last level.
-  GameObject& skip = Control(*ui.PlayPanel.get(), "WatchAdToSkipLevelOfTrainingModes", "SKIP LEVEL",
+  GameObject& skip = Control(*ui.PlayPanel, "WatchAdToSkipLevelOfTrainingModes", "SKIP LEVEL",
                              kRight, kRight, {-24, 40}, {250, 96}, kLinkColor, 26);
   WireClick(skip, ui, "WatchAdToSkipThisLevel");
   ui.WatchAdToSkipLevelOfTrainingModes = skip;

@@ -100,7 +100,8 @@ struct World {
 
 World* TheWorld() {
   static World* world = [] {
-    auto* w = new World();
+    // Lives until the process ends: its GL objects must not outlast the context.
+    auto* w = new World();  // NOLINT(cppcoreguidelines-owning-memory)
     w->gl = BenchGl();
     if (w->gl == nullptr) {
       return w;
