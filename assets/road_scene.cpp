@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "assets/terrain_chunk.h"
 #include "assets/vehicle_meshes.h"
 #include "platform/engine/scene.h"
 #include "platform/render/camera.h"
@@ -44,7 +45,7 @@ std::vector<glm::vec3> CentreLine(const HeightMap& land) {
     const float t = static_cast<float>(i) / 200.0F;
     const float z = 40.0F + t * (size - 80.0F);
     const float x = size * 0.5F + 90.0F * std::sin(t * 6.0F) + 30.0F * std::sin(t * 17.0F);
-    pts.push_back({x, 0.0F, z});
+    pts.emplace_back(x, 0.0F, z);
   }
   // The road climbs smoothly: heights from the land, averaged along the way.
   std::vector<float> h(pts.size());
@@ -83,19 +84,6 @@ void Carve(HeightMap& land, const std::vector<glm::vec3>& road) {
       cell = height + (cell - height) * w;
     }
   }
-}
-
-HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
-  HeightMap part;
-  part.width = cells + 1;
-  part.depth = cells + 1;
-  part.cellSize = land.cellSize;
-  for (int z = 0; z <= cells; ++z) {
-    for (int x = 0; x <= cells; ++x) {
-      part.heights.push_back(land.At(x0 + x, z0 + z));
-    }
-  }
-  return part;
 }
 
 GameObject& Ui(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pivot,
@@ -207,7 +195,7 @@ void BuildRoadScene(Scene& scene, const RoadSceneOptions& options) {
   const int chunks = (kSamples - 1) / kChunkCells;
   for (int cz = 0; cz < chunks; ++cz) {
     for (int cx = 0; cx < chunks; ++cx) {
-      const HeightMap part = Slice(land, cx * kChunkCells, cz * kChunkCells, kChunkCells);
+      const HeightMap part = TerrainChunk(land, cx * kChunkCells, cz * kChunkCells, kChunkCells);
       const glm::vec3 origin{static_cast<float>(cx * kChunkCells) * kCell, 0.0F,
                              static_cast<float>(cz * kChunkCells) * kCell};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));

@@ -281,7 +281,7 @@ const std::vector<CheckpointLevel>* CheckpointLevels::ForMode(std::string_view m
 std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
                                                       const std::string& source,
                                                       std::string& error) {
-  try {
+  return content::ReadOrReport(source, error, [&] {
     const json root = json::parse(text);
     CheckpointLevels levels;
     levels.ground = ReadGround(root);
@@ -302,20 +302,12 @@ std::optional<CheckpointLevels> ParseCheckpointLevels(const std::string& text,
       }
     }
     return levels;
-  } catch (const std::exception& e) {  // a content fault, or JSON the parser refused
-    error = source + ": " + e.what();
-  }
-  return std::nullopt;
+  });
 }
 
 std::optional<CheckpointLevels> LoadCheckpointLevels(const std::filesystem::path& contentDir,
                                                      std::string& error) {
-  const std::filesystem::path file = contentDir / "checkpoint_levels.json";
-  const std::optional<std::string> text = content::ReadFile(file, error);
-  if (!text) {
-    return std::nullopt;
-  }
-  return ParseCheckpointLevels(*text, file.string(), error);
+  return content::ParseFile(contentDir / "checkpoint_levels.json", error, ParseCheckpointLevels);
 }
 
 }  // namespace bv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +22,31 @@ struct ContentError : std::runtime_error {
 
 /// The whole text of a content file, or nothing with `error` set to "<file>: cannot be read".
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
+
+/// The content read from `file` by `parse(text, source, error)`, which names the file as
+/// its source; nothing, with `error` set, when the file cannot be read.
+template <typename Parse>
+auto ParseFile(const std::filesystem::path& file, std::string& error, Parse parse)
+    -> decltype(parse(std::string(), std::string(), error)) {
+  const std::optional<std::string> text = ReadFile(file, error);
+  if (!text) {
+    return std::nullopt;
+  }
+  return parse(*text, file.string(), error);
+}
+
+/// What `read()` returns, or nothing with `error` set to "<source>: <fault>" when it stops at
+/// a content fault (or at JSON the parser refused).
+template <typename Read>
+auto ReadOrReport(const std::string& source, std::string& error, Read read)
+    -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    error = source + ": " + e.what();
+  }
+  return std::nullopt;
+}
 
 /// The member `field` of `object`; fails when `object` is no object or lacks it.
 const nlohmann::json& Field(const nlohmann::json& object, const char* field,

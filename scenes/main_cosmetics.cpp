@@ -32,21 +32,6 @@ using kit::WireClick;
 constexpr glm::vec4 kClear{0.0F, 0.0F, 0.0F, 0.0F};
 constexpr glm::vec4 kLockShade{0.04F, 0.06F, 0.1F, 0.62F};
 
-GameObject& Label(GameObject& parent, std::string name, std::string text, glm::vec2 at,
-                  glm::vec2 size, int fontSize, glm::vec4 color = palette::kText) {
-  GameObject& o = kit::MakeText(parent, std::move(name), std::move(text), at, size, fontSize);
-  o.GetComponent<Text>()->color = color;
-  return o;
-}
-
-/// A picture that lets pointers through to the control under it.
-GameObject& Decor(GameObject& parent, std::string name, glm::vec2 at, glm::vec2 size,
-                  glm::vec4 color, std::string sprite) {
-  GameObject& o = kit::MakeImage(parent, std::move(name), at, size, color, std::move(sprite));
-  o.GetComponent<Image>()->raycastTarget = false;
-  return o;
-}
-
 struct Popup {
   GameObject* root;
   GameObject* card;
@@ -60,8 +45,8 @@ Popup MakePopup(GameObject& parent, std::string name, std::string heading, glm::
                 glm::vec2 size, float dim = palette::kScrim.a) {
   GameObject& root = kit::MakePanel(parent, std::move(name), {0.0F, 0.0F, 0.0F, dim}, false);
   GameObject& card = kit::MakeKitPanel(root, "Card", at, size);
-  Label(card, "Heading", std::move(heading), {0, size.y * 0.5F - 56.0F}, {size.x - 180.0F, 70},
-        type::kHeading, palette::kAccent);
+  kit::MakeLabel(card, "Heading", std::move(heading), {0, size.y * 0.5F - 56.0F},
+                 {size.x - 180.0F, 70}, type::kHeading, palette::kAccent);
   GameObject& close =
       kit::MakeIconButton(card, "CloseBtn", icons::kIconClose,
                           {size.x * 0.5F - 40.0F, size.y * 0.5F - 40.0F}, 88, palette::kDanger);
@@ -76,9 +61,10 @@ GameObject& MakeResultPanel(GameObject& canvas, std::string name, std::string te
   const float top = icon.empty() ? 0.0F : 100.0F;
   GameObject& card = kit::MakeKitPanel(root, "Card", {0, 0}, {720, 380 + top}, palette::kPanelDeep);
   if (!icon.empty()) {
-    Decor(card, "Icon", {0, 130}, {110, 110}, palette::kAccent, icon);
+    kit::MakeDecor(card, "Icon", {0, 130}, {110, 110}, palette::kAccent, icon);
   }
-  textOut = &Label(card, std::move(textName), "", {0, -0.5F * top}, {660, 320}, type::kBody);
+  textOut =
+      &kit::MakeLabel(card, std::move(textName), "", {0, -0.5F * top}, {660, 320}, type::kBody);
   return root;
 }
 
@@ -89,20 +75,20 @@ GameObject& MakeEntry(GameObject& list, const std::string& name, const std::stri
   GameObject& entry = kit::MakeImage(list, name, {0, 0}, size, palette::kText, sprite);
   entry.AddComponent<Button>();
   kit::AddPressFeedback(entry);
-  Label(entry, "Name", caption, {0, -size.y * 0.5F - 30.0F}, {size.x + 8.0F, 50}, 20,
-        palette::kTextMuted);
-  GameObject& chosen =
-      Decor(entry, "Chosen", {0, 0}, size + glm::vec2(18.0F), palette::kAccent, icons::kFrame);
+  kit::MakeLabel(entry, "Name", caption, {0, -size.y * 0.5F - 30.0F}, {size.x + 8.0F, 50}, 20,
+                 palette::kTextMuted);
+  GameObject& chosen = kit::MakeDecor(entry, "Chosen", {0, 0}, size + glm::vec2(18.0F),
+                                      palette::kAccent, icons::kFrame);
   Image& frame = *chosen.GetComponent<Image>();
   frame.sliceBorder = 16.0F;
   frame.sliceFraction = icons::kPanelSlice;
-  Decor(chosen, "Badge", {size.x * 0.5F, size.y * 0.5F}, {40, 40}, palette::kPrimary,
-        cosmetic::kChosenBadge);
+  kit::MakeDecor(chosen, "Badge", {size.x * 0.5F, size.y * 0.5F}, {40, 40}, palette::kPrimary,
+                 cosmetic::kChosenBadge);
   chosen.SetActive(false);
-  GameObject& lock = Decor(entry, "Lock", {0, 0}, size, kLockShade, "");
-  Decor(lock, "Icon", {0, 4}, {44, 44}, palette::kText, icons::kIconLock);
-  Decor(lock, "AdBadge", {size.x * 0.5F - 18.0F, -size.y * 0.5F + 16.0F}, {34, 34},
-        palette::kAccent, icons::kIconAd);
+  GameObject& lock = kit::MakeDecor(entry, "Lock", {0, 0}, size, kLockShade, "");
+  kit::MakeDecor(lock, "Icon", {0, 4}, {44, 44}, palette::kText, icons::kIconLock);
+  kit::MakeDecor(lock, "AdBadge", {size.x * 0.5F - 18.0F, -size.y * 0.5F + 16.0F}, {34, 34},
+                 palette::kAccent, icons::kIconAd);
   lock.SetActive(false);
   return entry;
 }
@@ -117,12 +103,13 @@ void LockedLegend(GameObject& card, float y, const std::string& text) {
   // the font size.
   const float words = 0.62F * static_cast<float>(type::kCaption) * static_cast<float>(text.size());
   const float left = -0.5F * (100.0F + words);
-  Decor(legend, "Lock", {left + 20.0F, 0}, {40, 40}, palette::kTextMuted, icons::kIconLock);
-  Decor(legend, "Ad", {left + 68.0F, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
+  kit::MakeDecor(legend, "Lock", {left + 20.0F, 0}, {40, 40}, palette::kTextMuted,
+                 icons::kIconLock);
+  kit::MakeDecor(legend, "Ad", {left + 68.0F, 0}, {40, 40}, palette::kAccent, icons::kIconAd);
   // Left-aligned in a roomy box, so a wider font than estimated runs on instead of wrapping.
   const float box = words + 160.0F;
-  GameObject& label = Label(legend, "Text", text, {left + 100.0F + 0.5F * box, 0}, {box, 44},
-                            type::kCaption, palette::kTextMuted);
+  GameObject& label = kit::MakeLabel(legend, "Text", text, {left + 100.0F + 0.5F * box, 0},
+                                     {box, 44}, type::kCaption, palette::kTextMuted);
   label.GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
 }
 
@@ -146,7 +133,7 @@ GameObject& MakeCosmeticButton(GameObject& main, std::string name, const std::st
                                float x, glm::vec4 color) {
   GameObject& b = kit::MakeKitButton(main, std::move(name), "", {0, 0}, {124, 112}, color);
   kit::Anchor(b, {0.5F, 1.0F}, {0.5F, 1.0F}, {x, -20.0F});
-  Label(b, "Caption", caption, {0, -32}, {120, 30}, type::kCaption);
+  kit::MakeLabel(b, "Caption", caption, {0, -32}, {120, 30}, type::kCaption);
   return b;
 }
 
@@ -166,8 +153,9 @@ void BuildFlags(Engine& engine, Scene& scene, GameObject& canvas, GameObject& ma
 
   GameObject& button = MakeCosmeticButton(main, "CountryBtn", "FLAG", -78.0F, palette::kSecondary);
   GameObject& neutral =
-      Decor(button, "FlagIcon", {0, 14}, {60, 60}, palette::kText, cosmetic::kIconFlag);
-  GameObject& country = Decor(button, "CountryFlagIcon", {0, 14}, {78, 52}, palette::kText, "");
+      kit::MakeDecor(button, "FlagIcon", {0, 14}, {60, 60}, palette::kText, cosmetic::kIconFlag);
+  GameObject& country =
+      kit::MakeDecor(button, "CountryFlagIcon", {0, 14}, {78, 52}, palette::kText, "");
   country.SetActive(false);
   flags.CountryBtnFlagIcon = {neutral};
   flags.CountryBtnCountryFlagIcon = {country};
@@ -176,9 +164,9 @@ void BuildFlags(Engine& engine, Scene& scene, GameObject& canvas, GameObject& ma
   const std::span<const CountryFlagInfo> list = CountryFlags();
   // Eight flags a row, each as big as a thumb needs.
   Popup popup = MakePopup(canvas, "FlagPopUp", "COUNTRY FLAGS", {0, -10}, {1200, 560});
-  Label(*popup.card, "Hint",
-        "<size=24>TAP A FLAG TO FLY IT ON YOUR TRUCK, TAP IT AGAIN TO TAKE IT DOWN</size>",
-        {0, 164}, {1000, 40}, type::kCaption, palette::kTextMuted);
+  kit::MakeLabel(*popup.card, "Hint",
+                 "<size=24>TAP A FLAG TO FLY IT ON YOUR TRUCK, TAP IT AGAIN TO TAKE IT DOWN</size>",
+                 {0, 164}, {1000, 40}, type::kCaption, palette::kTextMuted);
   GameObject& grid = MakeList(*popup.card, {0, 1}, {1140, 238}, {132, 88}, {10, 62}, 8);
   LockedLegend(*popup.card, -226, "WATCH ONE VIDEO AD TO UNLOCK A FLAG");
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -193,10 +181,11 @@ void BuildFlags(Engine& engine, Scene& scene, GameObject& canvas, GameObject& ma
   flags.FlagPopUp = popup.root;
 
   Popup unlock = MakePopup(canvas, "FlagAdPopUp", "UNLOCK FLAG", {0, 0}, {760, 500});
-  GameObject& rim = Decor(*unlock.card, "Rim", {0, 52}, {252, 172}, palette::kText, "");
-  GameObject& picture = Decor(rim, "FlagAdPopUpTitleFlag", {0, 0}, {240, 160}, palette::kText, "");
-  Label(*unlock.card, "Message", "<size=30>WATCH ONE VIDEO AD\nTO FLY THIS FLAG</size>", {0, -92},
-        {640, 80}, type::kBody);
+  GameObject& rim = kit::MakeDecor(*unlock.card, "Rim", {0, 52}, {252, 172}, palette::kText, "");
+  GameObject& picture =
+      kit::MakeDecor(rim, "FlagAdPopUpTitleFlag", {0, 0}, {240, 160}, palette::kText, "");
+  kit::MakeLabel(*unlock.card, "Message", "<size=30>WATCH ONE VIDEO AD\nTO FLY THIS FLAG</size>",
+                 {0, -92}, {640, 80}, type::kBody);
   GameObject& watch = kit::MakeKitButton(*unlock.card, "WatchBtn", "WATCH AD", {0, -180}, {340, 96},
                                          palette::kAccent, icons::kIconAd);
   WireClick(watch, flags, "UnlockFlag");
@@ -219,12 +208,12 @@ void BuildSteeringWheels(Scene& scene, GameObject& canvas, GameObject& main,
   GameObject& button =
       MakeCosmeticButton(main, "SteeringWheelBtn", "WHEEL", 62.0F, palette::kSecondary);
   wheels.SteeringWheelImage =
-      Decor(button, "SteeringWheelImage", {0, 14}, {66, 66}, palette::kText, "");
+      kit::MakeDecor(button, "SteeringWheelImage", {0, 14}, {66, 66}, palette::kText, "");
   WireClick(button, wheels, "SteeringWheelPopUpOnOff", OpArg{true});
 
   Popup popup = MakePopup(canvas, "SteeringWheelPopup", "STEERING WHEELS", {0, -10}, {1100, 520});
-  Label(*popup.card, "Hint", "<size=24>THE WHEEL YOU STEER WITH ON THE ROAD</size>", {0, 150},
-        {900, 40}, type::kCaption, palette::kTextMuted);
+  kit::MakeLabel(*popup.card, "Hint", "<size=24>THE WHEEL YOU STEER WITH ON THE ROAD</size>",
+                 {0, 150}, {900, 40}, type::kCaption, palette::kTextMuted);
   GameObject& grid = MakeList(*popup.card, {0, -10}, {1040, 190}, {138, 138}, {36, 24}, 6);
   LockedLegend(*popup.card, -210, "WATCH ONE VIDEO AD TO UNLOCK A WHEEL");
   const auto& skins = SteeringWheelSkins();
@@ -243,10 +232,11 @@ void BuildSteeringWheels(Scene& scene, GameObject& canvas, GameObject& main,
 
   Popup unlock =
       MakePopup(canvas, "SteeringWheelAdPopup", "UNLOCK STEERING WHEEL", {0, 0}, {800, 520});
-  GameObject& picture =
-      Decor(*unlock.card, "SteeringWheelAdPopUpTitleIcon", {0, 56}, {190, 190}, palette::kText, "");
-  Label(*unlock.card, "Message", "<size=30>WATCH ONE VIDEO AD\nTO STEER WITH THIS WHEEL</size>",
-        {0, -100}, {680, 80}, type::kBody);
+  GameObject& picture = kit::MakeDecor(*unlock.card, "SteeringWheelAdPopUpTitleIcon", {0, 56},
+                                       {190, 190}, palette::kText, "");
+  kit::MakeLabel(*unlock.card, "Message",
+                 "<size=30>WATCH ONE VIDEO AD\nTO STEER WITH THIS WHEEL</size>", {0, -100},
+                 {680, 80}, type::kBody);
   GameObject& watch = kit::MakeKitButton(*unlock.card, "WatchBtn", "WATCH AD", {0, -190}, {340, 96},
                                          palette::kAccent, icons::kIconAd);
   WireClick(watch, wheels, "UnlockSteeringWheel");
@@ -266,8 +256,8 @@ void BuildEagleOffer(Scene& scene, GameObject& canvas, GameObject& main, const M
   eagle.Eagles = room.Eagles;
 
   GameObject& button = MakeCosmeticButton(main, "EagleBtn", "EAGLE", 202.0F, palette::kAccent);
-  Decor(button, "Icon", {0, 14}, {68, 68}, palette::kText, cosmetic::kIconEagle);
-  Decor(button, "AdBadge", {50, 44}, {34, 34}, palette::kText, icons::kIconAd);
+  kit::MakeDecor(button, "Icon", {0, 14}, {68, 68}, palette::kText, cosmetic::kIconEagle);
+  kit::MakeDecor(button, "AdBadge", {50, 44}, {34, 34}, palette::kText, icons::kIconAd);
   WireClick(button, eagle, "EaglePopUpOnOff", OpArg{true});
   eagle.EagleBtn = button;
 
@@ -275,9 +265,10 @@ void BuildEagleOffer(Scene& scene, GameObject& canvas, GameObject& main, const M
   // truck on the turntable is the offer's picture.
   Popup popup = MakePopup(canvas, "EaglePopUp", "EAGLE", {0, 0}, {540, 560}, 0.25F);
   kit::Anchor(*popup.card, {1.0F, 0.5F}, {1.0F, 0.5F}, {-28, -10});
-  Decor(*popup.card, "Picture", {0, 130}, {120, 120}, palette::kAccent, cosmetic::kIconEagle);
+  kit::MakeDecor(*popup.card, "Picture", {0, 130}, {120, 120}, palette::kAccent,
+                 cosmetic::kIconEagle);
   eagle.EagleRemainingAdsText =
-      Label(*popup.card, "EagleRemainingAdsText", "", {0, -28}, {500, 150}, 24);
+      kit::MakeLabel(*popup.card, "EagleRemainingAdsText", "", {0, -28}, {500, 150}, 24);
   GameObject& watch = kit::MakeKitButton(*popup.card, "WatchBtn", "WATCH AD", {0, -196}, {340, 96},
                                          palette::kAccent, icons::kIconAd);
   WireClick(watch, eagle, "AdForEagle");

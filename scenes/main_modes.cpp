@@ -68,17 +68,11 @@ void NoPointer(GameObject& o) {
   }
 }
 
-GameObject& Label(GameObject& parent, std::string name, std::string text, glm::vec2 at,
-                  glm::vec2 size, int fontSize, glm::vec4 color = palette::kText) {
-  GameObject& o = kit::MakeText(parent, std::move(name), std::move(text), at, size, fontSize);
-  o.GetComponent<Text>()->color = color;
-  return o;
-}
-
 /// A label with the dark rim the kit puts behind light text on busy backgrounds.
 GameObject& RimmedLabel(GameObject& parent, std::string name, std::string text, glm::vec2 at,
                         glm::vec2 size, int fontSize, glm::vec4 color = palette::kText) {
-  GameObject& o = Label(parent, std::move(name), std::move(text), at, size, fontSize, color);
+  GameObject& o =
+      kit::MakeLabel(parent, std::move(name), std::move(text), at, size, fontSize, color);
   Outline& rim = o.AddComponent<Outline>();
   rim.effectColor = palette::kTextOutline;
   rim.effectDistance = {2.0F, -2.0F};
@@ -187,8 +181,8 @@ GameObject& MakeLevelTile(GameObject& parent, int level, const std::string& titl
   const std::string number = (level < 10 ? "0" : "") + std::to_string(level);
   GameObject& tile =
       kit::MakeKitButton(parent, "Level" + number, "", at, size, palette::kSecondary);
-  Label(tile, "LevelCaption", "LEVEL", {0, size.y * 0.5F - 22.0F}, {size.x - 20.0F, 30},
-        type::kCaption, palette::kTextMuted);
+  kit::MakeLabel(tile, "LevelCaption", "LEVEL", {0, size.y * 0.5F - 22.0F}, {size.x - 20.0F, 30},
+                 type::kCaption, palette::kTextMuted);
   RimmedLabel(tile, "LevelNumberText", "<b>" + number + "</b>", {0, 12}, {size.x - 20.0F, 70},
               type::kTitle);
   RimmedLabel(tile, "LevelTitleText", Upper(title), {0, -size.y * 0.5F + 46.0F},
@@ -253,8 +247,9 @@ LevelMenu MakeLevelMenu(GameObject& canvas, GameObject& mainPanel, MainUI& ui, c
   GameObject& card = kit::MakeKitPanel(panel, "Levels", {0, -30}, cardSize, palette::kPanel);
   const int count = levels != nullptr ? static_cast<int>(levels->size()) : 0;
   if (count == 0) {
-    Label(card, "NoLevelsText", "<size=30>THE LEVELS OF THIS MODE\nCOULD NOT BE LOADED</size>",
-          {0, 0}, {900, 160}, type::kBody);
+    kit::MakeLabel(card, "NoLevelsText",
+                   "<size=30>THE LEVELS OF THIS MODE\nCOULD NOT BE LOADED</size>", {0, 0},
+                   {900, 160}, type::kBody);
   }
   const Grid grid = GridFor(std::max(count, 1), cardSize - glm::vec2(90.0F, 70.0F));
   const int rows = (count + grid.columns - 1) / std::max(grid.columns, 1);
@@ -310,8 +305,8 @@ GameObject& MakeAnnouncement(GameObject& mainPanel) {
   // Below the flag, wheel and eagle buttons, between the logo and the route button.
   kit::Anchor(card, {0.5F, 1}, {0.5F, 1}, {15, -140});
   RimmedLabel(card, "Title", "<b>NEW MODES!</b>", {-44, 28}, {290, 40}, 30, palette::kAccent);
-  Label(card, "Message", "<size=18>ADVANCED TRAINING\n& PARKING</size>", {-44, -18}, {290, 50},
-        type::kCaption);
+  kit::MakeLabel(card, "Message", "<size=18>ADVANCED TRAINING\n& PARKING</size>", {-44, -18},
+                 {290, 50}, type::kCaption);
   GameObject& close = kit::MakeIconButton(card, "CloseAnnouncementBtn", icons::kIconClose, {147, 0},
                                           88, palette::kDanger);
   WireShow(close, card, false);

@@ -51,13 +51,6 @@ GameObject& Modal(GameObject& parent, std::string name) {
   return kit::MakePanel(parent, std::move(name), palette::kScrim, false);
 }
 
-GameObject& Label(GameObject& parent, std::string name, std::string text, glm::vec2 at,
-                  glm::vec2 size, int fontSize, glm::vec4 color = palette::kText) {
-  GameObject& o = kit::MakeText(parent, std::move(name), std::move(text), at, size, fontSize);
-  o.GetComponent<Text>()->color = color;
-  return o;
-}
-
 /// A kit button whose label object takes the given name (a field of the menu points at it).
 GameObject& NamedLabelButton(GameObject& parent, std::string name, std::string labelName,
                              std::string label, glm::vec2 at, glm::vec2 size, glm::vec4 color,
@@ -90,8 +83,8 @@ Popup MakePopup(GameObject& parent, std::string name, std::string heading, glm::
                 GameObject** closeOut) {
   GameObject& root = Modal(parent, std::move(name));
   GameObject& card = kit::MakeKitPanel(root, "Card", {0, 0}, size);
-  Label(card, "Heading", std::move(heading), {0, size.y * 0.5F - 56.0F}, {size.x - 160.0F, 70},
-        type::kHeading, palette::kAccent);
+  kit::MakeLabel(card, "Heading", std::move(heading), {0, size.y * 0.5F - 56.0F},
+                 {size.x - 160.0F, 70}, type::kHeading, palette::kAccent);
   GameObject& close =
       kit::MakeIconButton(card, "CloseBtn", icons::kIconClose,
                           {size.x * 0.5F - 40.0F, size.y * 0.5F - 40.0F}, 88, palette::kDanger);
@@ -112,7 +105,8 @@ OfferPopup MakeOfferPopup(GameObject& parent, MainUI& ui, std::string name, std:
                           std::string textName, const std::string& rewardKey) {
   GameObject* close = nullptr;
   Popup p = MakePopup(parent, std::move(name), std::move(heading), {760, 440}, &close);
-  GameObject& text = Label(*p.card, std::move(textName), "", {0, 20}, {680, 180}, type::kBody);
+  GameObject& text =
+      kit::MakeLabel(*p.card, std::move(textName), "", {0, 20}, {680, 180}, type::kBody);
   GameObject& watch = kit::MakeKitButton(*p.card, "WatchBtn", "WATCH AD", {0, -150}, {340, 96},
                                          palette::kAccent, icons::kIconAd);
   WireShow(watch, *p.root, false);
@@ -252,8 +246,9 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   // Low in the middle, between the offers and the promotion tiles and above the menu banner,
   // so it never covers the logo or the mode buttons.
   Anchored(headphones, {0.5F, 0}, {0.5F, 0}, {-40, 80});
-  Label(headphones, "Message", "<size=26>FOR THE BEST EXPERIENCE\nPLEASE USE HEADPHONES</size>",
-        {-45, 0}, {380, 96}, type::kCaption);
+  kit::MakeLabel(headphones, "Message",
+                 "<size=26>FOR THE BEST EXPERIENCE\nPLEASE USE HEADPHONES</size>", {-45, 0},
+                 {380, 96}, type::kCaption);
   GameObject& closeHeadphones = kit::MakeIconButton(
       headphones, "CloseHeadphonesBtn", icons::kIconClose, {191, 0}, 88, palette::kDanger);
   WireClick(closeHeadphones, ui, "CloseHeadphonesPopUp");
@@ -289,8 +284,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
                       {"TRAFFIC", -150},
                       {"TRAFFIC SIDE", -250}};
   for (const Row& row : rows) {
-    Label(*settings.card, std::string(row.caption) + "Caption", row.caption, {-190, row.y},
-          {340, 80}, type::kBody, palette::kTextMuted);
+    kit::MakeLabel(*settings.card, std::string(row.caption) + "Caption", row.caption, {-190, row.y},
+                   {340, 80}, type::kBody, palette::kTextMuted);
   }
   GameObject& soundBtn =
       kit::MakeIconButton(*settings.card, "SoundBtn", icons::kIconSoundOn, {150, 150}, 88);
@@ -330,9 +325,10 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   GameObject& card = kit::MakeKitPanel(selection, "LevelCard", {0, 0}, {500, 560});
   Anchored(card, {0, 0.5F}, {0, 0.5F}, {130, -10});
-  Label(card, "LevelCaption", "LEVEL", {0, 230}, {300, 50}, type::kCaption, palette::kTextMuted);
-  ui.LevelNoText =
-      &Label(card, "LevelNoText", "01", {0, 180}, {300, 70}, type::kTitle, palette::kAccent);
+  kit::MakeLabel(card, "LevelCaption", "LEVEL", {0, 230}, {300, 50}, type::kCaption,
+                 palette::kTextMuted);
+  ui.LevelNoText = &kit::MakeLabel(card, "LevelNoText", "01", {0, 180}, {300, 70}, type::kTitle,
+                                   palette::kAccent);
   struct Field {
     const char* caption;
     const char* name;
@@ -344,9 +340,9 @@ void BuildMainScene(Engine& engine, Scene& scene) {
                           {"TO", "LevelDestinationText", -80}};
   std::vector<GameObject*> values;
   for (const Field& f : fields) {
-    Label(card, std::string(f.caption) + "Caption", f.caption, {-160, f.y}, {140, 50},
-          type::kCaption, palette::kTextMuted);
-    values.push_back(&Label(card, f.name, "", {60, f.y}, {320, 50}, type::kCaption));
+    kit::MakeLabel(card, std::string(f.caption) + "Caption", f.caption, {-160, f.y}, {140, 50},
+                   type::kCaption, palette::kTextMuted);
+    values.push_back(&kit::MakeLabel(card, f.name, "", {60, f.y}, {320, 50}, type::kCaption));
   }
   ui.LevelTruckText = values[0];
   ui.LevelCargoText = values[1];
@@ -358,10 +354,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   ui.LevelPlayBtn = play;
   GameObject& lock =
       kit::MakeKitPanel(card, "LevelLockBtn", {0, -140}, {360, 80}, palette::kDisabled);
-  GameObject& lockIcon =
-      kit::MakeImage(lock, "Icon", {-120, 0}, {52, 52}, palette::kText, icons::kIconLock);
-  lockIcon.GetComponent<Image>()->raycastTarget = false;
-  Label(lock, "Text", "LOCKED", {30, 0}, {240, 60}, type::kButton);
+  kit::MakeDecor(lock, "Icon", {-120, 0}, {52, 52}, palette::kText, icons::kIconLock);
+  kit::MakeLabel(lock, "Text", "LOCKED", {30, 0}, {240, 60}, type::kButton);
   ui.LevelLockBtn = lock;
   GameObject& unlockWithAds =
       NamedLabelButton(card, "UnlockLevelsWithAdsBtn", "UnlockLevelBtnRemainingAdsText",
@@ -391,11 +385,12 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   GameObject& easy = kit::MakeKitButton(*difficulty.card, "EasyBtn", "EASY", {-170, 40}, {300, 120},
                                         palette::kPrimary);
   AddOutline(easy);
-  Label(easy, "Hint", "<size=22>CARGO STAYS PUT</size>", {0, -40}, {280, 30}, type::kCaption);
+  kit::MakeLabel(easy, "Hint", "<size=22>CARGO STAYS PUT</size>", {0, -40}, {280, 30},
+                 type::kCaption);
   GameObject& hard = kit::MakeKitButton(*difficulty.card, "HardBtn", "HARD", {170, 40}, {300, 120},
                                         palette::kDanger);
   AddOutline(hard);
-  Label(hard, "Hint", "<size=22>LOOSE CARGO</size>", {0, -40}, {280, 30}, type::kCaption);
+  kit::MakeLabel(hard, "Hint", "<size=22>LOOSE CARGO</size>", {0, -40}, {280, 30}, type::kCaption);
   WireClick(easy, ui, "SetDifficultyMode", OpArg{std::string("Easy")});
   WireClick(hard, ui, "SetDifficultyMode", OpArg{std::string("Hard")});
   ui.EasyModeOutline = easy;
@@ -407,11 +402,12 @@ void BuildMainScene(Engine& engine, Scene& scene) {
 
   GameObject& traffic = Modal(canvas, "TrafficIntensityPanel");
   GameObject& trafficCard = kit::MakeKitPanel(traffic, "Card", {0, 0}, {760, 480});
-  Label(trafficCard, "Heading", "TRAFFIC", {0, 184}, {600, 70}, type::kHeading, palette::kAccent);
-  Label(trafficCard, "IntensityCaption", "DENSITY", {-190, 70}, {300, 70}, type::kBody,
-        palette::kTextMuted);
-  Label(trafficCard, "DirectionCaption", "DRIVING SIDE", {-190, -40}, {300, 70}, type::kBody,
-        palette::kTextMuted);
+  kit::MakeLabel(trafficCard, "Heading", "TRAFFIC", {0, 184}, {600, 70}, type::kHeading,
+                 palette::kAccent);
+  kit::MakeLabel(trafficCard, "IntensityCaption", "DENSITY", {-190, 70}, {300, 70}, type::kBody,
+                 palette::kTextMuted);
+  kit::MakeLabel(trafficCard, "DirectionCaption", "DRIVING SIDE", {-190, -40}, {300, 70},
+                 type::kBody, palette::kTextMuted);
   GameObject& panelIntensity =
       NamedLabelButton(trafficCard, "TrafficIntensityPanelBtn", "TrafficIntensityPanelText",
                        "MEDIUM", {150, 70}, {330, 88}, palette::kSecondary, icons::kIconTraffic);
@@ -441,8 +437,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   GameObject& bbOffer =
       kit::MakeKitPanel(bb, "RemoveAdsOfferBB", {0, 0}, {330, 330}, palette::kPanelDeep);
   Anchored(bbOffer, {0, 0.5F}, {0, 0.5F}, {24, 40});
-  GameObject& bbText =
-      Label(bbOffer, "RemoveAdsRemainingAdsPopupTextBB", "", {0, 50}, {300, 170}, type::kCaption);
+  GameObject& bbText = kit::MakeLabel(bbOffer, "RemoveAdsRemainingAdsPopupTextBB", "", {0, 50},
+                                      {300, 170}, type::kCaption);
   GameObject& bbWatch = kit::MakeKitButton(bbOffer, "WatchBtn", "WATCH AD", {0, -105}, {280, 92},
                                            palette::kAccent, icons::kIconAd);
   WireClick(bbWatch, ui, "ShowRewardedAdFor", OpArg{std::string("RemoveAds")});
@@ -461,10 +457,10 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   // The two big banners show with this panel, one in the middle and one along the top: the
   // question and the choices go round them.
   GameObject& exitCard = kit::MakeKitPanel(exitPanel, "Card", {0, -20}, {1180, 560});
-  Label(exitCard, "Heading", "EXIT GAME?", {-400, 200}, {340, 70}, type::kHeading,
-        palette::kAccent);
-  Label(exitCard, "Message", "<size=30>DO YOU REALLY\nWANT TO LEAVE?</size>", {-400, 110},
-        {340, 110}, type::kBody);
+  kit::MakeLabel(exitCard, "Heading", "EXIT GAME?", {-400, 200}, {340, 70}, type::kHeading,
+                 palette::kAccent);
+  kit::MakeLabel(exitCard, "Message", "<size=30>DO YOU REALLY\nWANT TO LEAVE?</size>", {-400, 110},
+                 {340, 110}, type::kBody);
   GameObject& yes = NamedLabelButton(exitCard, "ExitBtn", "ExitBtnText", "YES 05", {-400, -120},
                                      {280, 110}, palette::kDanger);
   GameObject& no =
@@ -484,8 +480,8 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   // --- Notices and the result of a watched ad ------------------------------------------------
   GameObject* updateClose = nullptr;
   Popup update = MakePopup(canvas, "UpdatePopUp", "UPDATE", {700, 360}, &updateClose);
-  Label(*update.card, "Message", "<size=30>A NEW VERSION OF BRIMVALE\nIS AVAILABLE</size>",
-        {0, -20}, {600, 140}, type::kBody);
+  kit::MakeLabel(*update.card, "Message", "<size=30>A NEW VERSION OF BRIMVALE\nIS AVAILABLE</size>",
+                 {0, -20}, {600, 140}, type::kBody);
   WireClick(*updateClose, ui, "CloseUpdatePopUp");
   ui.UpdatePopUp = update.root;
 
@@ -496,10 +492,10 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   ui.PurchaseWithAdsResultPanel = result;
   ui.PurchaseWithAdsResultHolder = holder;
   ui.PurchaseWithAdsTitleText =
-      &Label(holder, "PurchaseWithAdsTitleText", "", {0, 110}, {560, 70}, type::kHeading);
+      &kit::MakeLabel(holder, "PurchaseWithAdsTitleText", "", {0, 110}, {560, 70}, type::kHeading);
   GameObject& counted = Layer(holder, "PurchaseWithAdsRemaingAdsObj", false);
-  ui.PurchaseWithAdsRemaingAdsText =
-      &Label(counted, "PurchaseWithAdsRemaingAdsText", "", {0, -30}, {560, 140}, type::kBody);
+  ui.PurchaseWithAdsRemaingAdsText = &kit::MakeLabel(counted, "PurchaseWithAdsRemaingAdsText", "",
+                                                     {0, -30}, {560, 140}, type::kBody);
   ui.PurchaseWithAdsRemaingAdsObj = counted;
   struct Content {
     const char* name;
@@ -519,7 +515,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   };
   for (const Content& c : contents) {
     GameObject& o = Layer(holder, c.name, false);
-    Label(o, "Message", c.text, {0, -30}, {560, 140}, type::kBody);
+    kit::MakeLabel(o, "Message", c.text, {0, -30}, {560, 140}, type::kBody);
     *c.field = o;
   }
 
@@ -542,7 +538,7 @@ void BuildMainScene(Engine& engine, Scene& scene) {
   // Before the exit button: Esc on a level menu goes back to the main panel.
   backButtons.insert(backButtons.end(), checkpointModes.backButtons.begin(),
                      checkpointModes.backButtons.end());
-  backButtons.push_back(&exitGameBtn);
+  backButtons.emplace_back(&exitGameBtn);
 }
 
 }  // namespace

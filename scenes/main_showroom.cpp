@@ -19,9 +19,13 @@
 #include "scenes/route_trucks_designs.h"
 #include "scenes/truck_cosmetics.h"
 #include "scenes/truck_materials.h"
+#include "scenes/truck_parts.h"
 
 namespace bv {
 namespace {
+
+using truck_parts::Draw;
+using truck_parts::Part;
 
 struct ShowroomLooks : TruckMaterials {
   ShowroomLooks() : TruckMaterials(MakeTruckMaterials()) {}
@@ -35,16 +39,6 @@ struct ShowroomLooks : TruckMaterials {
 const ShowroomLooks& Looks() {
   static const ShowroomLooks looks;
   return looks;
-}
-
-GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at) {
-  GameObject& o = parent.AddChild(name);
-  o.local().position = at;
-  return o;
-}
-
-void Draw(GameObject& o, const MeshPtr& mesh, const MaterialPtr& material, bool shadows = true) {
-  o.AddComponent<MeshRenderer>(mesh, material).castShadows = shadows;
 }
 
 // The same running gear the drivable truck gets, read from an unwoken template so the
@@ -89,23 +83,11 @@ GameObject& BuildDisplayTruck(GameObject& parent, GameObject& scratch,
   GameObject& root = parent.AddChild(design.name);
   root.SetActive(false);
   const std::vector<WheelConfig> wheels = WheelsOf(scratch, design);
-  const float deckTop = design.physics.wheelRadius + 0.35F + design.physics.chassisSize.y;
+  const float deckTop = truck_parts::DeckTop(design.physics);
 
-  assets::RouteTruckLook look = design.look;
-  look.length = design.physics.chassisSize.z;
-  look.width = design.physics.chassisSize.x;
-  look.deckTop = deckTop;
-  look.cabLength = design.physics.cabSize.z;
-  look.cabHeight = design.physics.cabSize.y;
-  look.wheelRadius = design.physics.wheelRadius;
-  for (const WheelConfig& w : wheels) {
-    if (w.position.x > 0.0F) {
-      look.axles.push_back(w.position.z);
-    }
-  }
+  const assets::RouteTruckLook look = truck_parts::FitLook(design.look, design.physics, wheels);
   Draw(root, assets::RouteTruckBody(look), looks.white);
-  Draw(Part(root, "HeadLamps", {}), assets::RouteTruckHeadLamps(look), looks.lamps, false);
-  Draw(Part(root, "BrakeLamps", {}), assets::RouteTruckBrakeLamps(look), looks.brakes, false);
+  truck_parts::AddLamps(root, look, looks);
   const MeshPtr single = assets::Wheel(design.physics.wheelRadius, 0.34F);
   const MeshPtr dual = assets::Wheel(design.physics.wheelRadius, 0.66F);
   for (std::size_t i = 0; i < wheels.size(); ++i) {

@@ -43,24 +43,6 @@ const glm::vec4 kYes{0.35F, 0.9F, 0.4F, 1.0F};
 const glm::vec4 kNo{0.95F, 0.3F, 0.25F, 1.0F};
 const glm::vec4 kHudBack{0.06F, 0.08F, 0.11F, 0.78F};
 
-/// A picture that lets pointers through.
-GameObject& Decor(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
-                  glm::vec4 color, std::string sprite = "") {
-  GameObject& o = kit::MakeImage(parent, std::move(name), position, size, color, std::move(sprite));
-  o.GetComponent<Image>()->raycastTarget = false;
-  return o;
-}
-
-GameObject& Label(GameObject& parent, std::string name, std::string text, glm::vec2 position,
-                  glm::vec2 size, int fontSize, glm::vec4 color = palette::kText,
-                  TextAnchor alignment = TextAnchor::MiddleCenter) {
-  GameObject& o = kit::MakeText(parent, std::move(name), std::move(text), position, size, fontSize);
-  auto* t = o.GetComponent<Text>();
-  t->color = color;
-  t->alignment = alignment;
-  return o;
-}
-
 struct ModeLook {
   std::string_view mode;
   const char* panelName;
@@ -97,13 +79,13 @@ GuideParts BuildGuidePanel(GameObject& canvas, PlayUI& ui, const ModeLook& look,
   out.panel = &panel;
   GameObject& card = kit::MakeKitPanel(panel, "Card", {0, -10}, {1100, 600}, palette::kPanelDeep);
   GameObject& ribbon = kit::MakeKitPanel(card, "Ribbon", {0, 290}, {620, 86}, look.ribbon);
-  Label(ribbon, "ModeName", look.heading, {0, 0}, {600, 70}, type::kHeading - 8,
-        look.ribbon == palette::kAccent ? palette::kTextDark : palette::kText);
+  kit::MakeLabel(ribbon, "ModeName", look.heading, {0, 0}, {600, 70}, type::kHeading - 8,
+                 look.ribbon == palette::kAccent ? palette::kTextDark : palette::kText);
 
   // The map: a framed picture of the course, one child per level.
   GameObject& frame = kit::MakeKitPanel(card, "MapFrame", {-270, 10}, {480, 360}, palette::kPanel);
-  Label(frame, "MapCaption", "COURSE MAP", {0, 152}, {440, 36}, type::kCaption,
-        palette::kTextMuted);
+  kit::MakeLabel(frame, "MapCaption", "COURSE MAP", {0, 152}, {440, 36}, type::kCaption,
+                 palette::kTextMuted);
   GameObject& holder = frame.AddChild(mapName);
   auto& rect = holder.AddComponent<RectTransform>();
   rect.sizeDelta = {440, 300};
@@ -113,27 +95,28 @@ GuideParts BuildGuidePanel(GameObject& canvas, PlayUI& ui, const ModeLook& look,
   // The level's number and countdown, under the ribbon.
   GameObject& levelPill = kit::MakeKitPanel(card, "LevelPill", {140, 212}, {210, 50}, look.ribbon);
   GameObject& levelText =
-      Label(levelPill, "LevelText", "", {0, 0}, {200, 44}, type::kCaption,
-            look.ribbon == palette::kAccent ? palette::kTextDark : palette::kText);
+      kit::MakeLabel(levelPill, "LevelText", "", {0, 0}, {200, 44}, type::kCaption,
+                     look.ribbon == palette::kAccent ? palette::kTextDark : palette::kText);
   GameObject& timePill =
       kit::MakeKitPanel(card, "TimePill", {370, 212}, {210, 50}, palette::kPanel);
-  Label(timePill, "TimeCaption", "<size=20>TIME</size>", {-55, 0}, {80, 40}, 20,
-        palette::kTextMuted);
-  GameObject& timeText = Label(timePill, "TimeText", "", {30, 0}, {120, 44}, type::kCaption + 4);
+  kit::MakeLabel(timePill, "TimeCaption", "<size=20>TIME</size>", {-55, 0}, {80, 40}, 20,
+                 palette::kTextMuted);
+  GameObject& timeText =
+      kit::MakeLabel(timePill, "TimeText", "", {30, 0}, {120, 44}, type::kCaption + 4);
   auto& badge = card.AddComponent<ModeLevelBadge>();
   badge.LevelText = levelText;
   badge.TimeText = timeText;
   out.badge = &badge;
 
   // Title, description and the reminder for the first level.
-  out.title =
-      &Label(card, "TitleText", "", {250, 150}, {500, 70}, type::kHeading, palette::kAccent);
-  out.description = &Label(card, "DecText", "", {250, 30}, {500, 170}, type::kBody - 2);
+  out.title = &kit::MakeLabel(card, "TitleText", "", {250, 150}, {500, 70}, type::kHeading,
+                              palette::kAccent);
+  out.description = &kit::MakeLabel(card, "DecText", "", {250, 30}, {500, 170}, type::kBody - 2);
   GameObject& warning =
       kit::MakeKitPanel(card, "StartEngineWarning", {250, -100}, {500, 84}, palette::kDanger);
-  Decor(warning, "Icon", {-205, 0}, {52, 52}, kWhite, assets::play_sprites::kEngine);
-  Label(warning, "Text", "<size=26>TAP START ENGINE, THEN GAS</size>", {30, 0}, {420, 70},
-        type::kCaption);
+  kit::MakeDecor(warning, "Icon", {-205, 0}, {52, 52}, kWhite, assets::play_sprites::kEngine);
+  kit::MakeLabel(warning, "Text", "<size=26>TAP START ENGINE, THEN GAS</size>", {30, 0}, {420, 70},
+                 type::kCaption);
   warning.SetActive(false);
   out.startEngine = &warning;
 
@@ -144,8 +127,8 @@ GuideParts BuildGuidePanel(GameObject& canvas, PlayUI& ui, const ModeLook& look,
                                         palette::kPrimary, assets::kit_sprites::kIconPlay);
   kit::WireClick(play, ui, "StartPlayingLevel", OpArg{std::string(look.startFrom)});
   // The waiting overlay, the button's last child: dims the button until it can be pressed.
-  GameObject& overlay = Decor(play, "WaitingOverlay", {0, 0}, {320, 110},
-                              {0.05F, 0.07F, 0.1F, 0.7F}, assets::play_sprites::kRounded);
+  GameObject& overlay = kit::MakeDecor(play, "WaitingOverlay", {0, 0}, {320, 110},
+                                       {0.05F, 0.07F, 0.1F, 0.7F}, assets::play_sprites::kRounded);
   kit::MakeSpinner(overlay, "Spinner", {0, 0}, 56);
   out.playButton = &play;
   return out;
@@ -173,9 +156,10 @@ void Marks(GameObject& holder, const std::string& what, glm::vec2 at, GameObject
   auto& rect = m.AddComponent<RectTransform>();
   rect.sizeDelta = {64, 64};
   rect.anchoredPosition = at;
-  Decor(m, "Back", {0, 0}, {64, 64}, {0.0F, 0.0F, 0.0F, 0.45F}, assets::play_sprites::kRing);
-  no = &Decor(m, what + "No", {0, 0}, {40, 40}, kNo, assets::kit_sprites::kIconClose);
-  yes = &Decor(m, what + "Yes", {0, 0}, {44, 44}, kYes, assets::kit_sprites::kIconCheck);
+  kit::MakeDecor(m, "Back", {0, 0}, {64, 64}, {0.0F, 0.0F, 0.0F, 0.45F},
+                 assets::play_sprites::kRing);
+  no = &kit::MakeDecor(m, what + "No", {0, 0}, {40, 40}, kNo, assets::kit_sprites::kIconClose);
+  yes = &kit::MakeDecor(m, what + "Yes", {0, 0}, {44, 44}, kYes, assets::kit_sprites::kIconCheck);
   yes->SetActive(false);
   m.SetActive(false);
   marks = &m;
@@ -183,33 +167,35 @@ void Marks(GameObject& holder, const std::string& what, glm::vec2 at, GameObject
 
 ApproachParts BuildApproachIndicators(GameObject& playPanel) {
   ApproachParts out;
-  GameObject& position = Decor(playPanel, "VehiclePositionHolder", {24, -150}, {330, 96}, kHudBack,
-                               assets::play_sprites::kPill);
+  GameObject& position = kit::MakeDecor(playPanel, "VehiclePositionHolder", {24, -150}, {330, 96},
+                                        kHudBack, assets::play_sprites::kPill);
   kit::Anchor(position, kTopLeft, kTopLeft, {24, -150});
-  Label(position, "Caption", "<size=20>CENTRE</size>", {-100, -30}, {120, 28}, 20,
-        palette::kTextMuted);
-  Decor(position, "PositionBar", {-30, 0}, {220, 8}, {1, 1, 1, 0.55F});
-  GameObject& focus = Decor(position, "InFocus", {-30, 23}, {26, 56}, {0.3F, 1.0F, 0.3F, 0.45F});
+  kit::MakeLabel(position, "Caption", "<size=20>CENTRE</size>", {-100, -30}, {120, 28}, 20,
+                 palette::kTextMuted);
+  kit::MakeDecor(position, "PositionBar", {-30, 0}, {220, 8}, {1, 1, 1, 0.55F});
+  GameObject& focus =
+      kit::MakeDecor(position, "InFocus", {-30, 23}, {26, 56}, {0.3F, 1.0F, 0.3F, 0.45F});
   focus.SetTag(ZoomInOut::kFocusTag);
   // The marker's own frame: VehiclePosition slides it sideways from the holder's middle.
   GameObject& track = position.AddChild("Track");
   auto& trackRect = track.AddComponent<RectTransform>();
   trackRect.sizeDelta = {220, 96};
   trackRect.anchoredPosition = {-30, 0};
-  GameObject& marker = Decor(track, "VehiclePosition", {0, 23}, {34, 34}, palette::kAccent,
-                             assets::play_sprites::kArrowDown);
+  GameObject& marker = kit::MakeDecor(track, "VehiclePosition", {0, 23}, {34, 34}, palette::kAccent,
+                                      assets::play_sprites::kArrowDown);
   marker.AddComponent<VehiclePosition>().multipleof = 10.0F;
   marker.AddComponent<ZoomInOut>();
   Marks(position, "VehiclePosition", {120, 0}, out.positionMarks, out.positionNo, out.positionYes);
   position.SetActive(false);
   out.positionHolder = &position;
 
-  GameObject& angle = Decor(playPanel, "VehicleAngleHolder", {24, -256}, {330, 96}, kHudBack,
-                            assets::play_sprites::kPill);
+  GameObject& angle = kit::MakeDecor(playPanel, "VehicleAngleHolder", {24, -256}, {330, 96},
+                                     kHudBack, assets::play_sprites::kPill);
   kit::Anchor(angle, kTopLeft, kTopLeft, {24, -256});
-  Label(angle, "Caption", "<size=20>STRAIGHT</size>", {0, 0}, {140, 28}, 20, palette::kTextMuted);
-  Decor(angle, "Dial", {-120, 0}, {76, 76}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
-  Decor(angle, "VehicleAngle", {-120, 0}, {52, 52}, kWhite, assets::play_sprites::kArrowUp)
+  kit::MakeLabel(angle, "Caption", "<size=20>STRAIGHT</size>", {0, 0}, {140, 28}, 20,
+                 palette::kTextMuted);
+  kit::MakeDecor(angle, "Dial", {-120, 0}, {76, 76}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
+  kit::MakeDecor(angle, "VehicleAngle", {-120, 0}, {52, 52}, kWhite, assets::play_sprites::kArrowUp)
       .AddComponent<VehicleAngle>();
   Marks(angle, "VehicleAngle", {120, 0}, out.angleMarks, out.angleNo, out.angleYes);
   angle.SetActive(false);
@@ -220,14 +206,17 @@ ApproachParts BuildApproachIndicators(GameObject& playPanel) {
 /// The truck-to-trailer angle while reversing: the angle in degrees and a needle, in the top
 /// row between the camera buttons and the countdown, clear of the rig in every view.
 GameObject& BuildAngleDisplay(GameObject& playPanel, ReversingAids& aids) {
-  GameObject& holder = Decor(playPanel, "TrailerAngleHolder", {366, -24}, {158, 96}, kHudBack,
-                             assets::play_sprites::kRounded);
+  GameObject& holder = kit::MakeDecor(playPanel, "TrailerAngleHolder", {366, -24}, {158, 96},
+                                      kHudBack, assets::play_sprites::kRounded);
   kit::Anchor(holder, kTopLeft, kTopLeft, {366, -24});
-  Label(holder, "Caption", "<size=18>TRAILER</size>", {0, 32}, {150, 24}, 18, palette::kTextMuted);
-  GameObject& text = Label(holder, "TrailerAngleText", "0\xC2\xB0", {-32, -10}, {86, 48}, 34);
-  Decor(holder, "Dial", {44, -10}, {56, 56}, {1, 1, 1, 0.35F}, assets::play_sprites::kRing);
-  GameObject& needle = Decor(holder, "TrailerAngleNeedle", {44, -10}, {38, 38}, kWhite,
-                             assets::play_sprites::kArrowDown);
+  kit::MakeLabel(holder, "Caption", "<size=18>TRAILER</size>", {0, 32}, {150, 24}, 18,
+                 palette::kTextMuted);
+  GameObject& text =
+      kit::MakeLabel(holder, "TrailerAngleText", "0\xC2\xB0", {-32, -10}, {86, 48}, 34);
+  kit::MakeDecor(holder, "Dial", {44, -10}, {56, 56}, {1, 1, 1, 0.35F},
+                 assets::play_sprites::kRing);
+  GameObject& needle = kit::MakeDecor(holder, "TrailerAngleNeedle", {44, -10}, {38, 38}, kWhite,
+                                      assets::play_sprites::kArrowDown);
   aids.AngleHolder = holder;
   aids.AngleText = text;
   aids.AngleNeedle = needle;
@@ -237,16 +226,16 @@ GameObject& BuildAngleDisplay(GameObject& playPanel, ReversingAids& aids) {
 
 /// A switch of the camera popup: a caption and an ON/OFF pill.
 GameObject& Switch(GameObject& card, const std::string& name, const char* caption, glm::vec2 at) {
-  Label(card, name + "Caption", caption, {at.x - 150, at.y}, {320, 50}, type::kCaption + 2,
-        palette::kText, TextAnchor::MiddleLeft);
+  kit::MakeLabel(card, name + "Caption", caption, {at.x - 150, at.y}, {320, 50}, type::kCaption + 2,
+                 palette::kText, TextAnchor::MiddleLeft);
   GameObject& button = kit::MakeImage(card, name, {at.x + 150, at.y}, {150, 88}, kClear);
   button.AddComponent<Button>();
   kit::AddPressFeedback(button);
   GameObject& on = kit::MakeKitPanel(button, "On", {0, 0}, {150, 72}, palette::kPrimary);
-  Label(on, "Text", "ON", {0, 0}, {140, 60}, type::kCaption + 4);
+  kit::MakeLabel(on, "Text", "ON", {0, 0}, {140, 60}, type::kCaption + 4);
   on.GetComponent<Image>()->raycastTarget = false;
   GameObject& off = kit::MakeKitPanel(button, "Off", {0, 0}, {150, 72}, palette::kDisabled);
-  Label(off, "Text", "OFF", {0, 0}, {140, 60}, type::kCaption + 4);
+  kit::MakeLabel(off, "Text", "OFF", {0, 0}, {140, 60}, type::kCaption + 4);
   off.GetComponent<Image>()->raycastTarget = false;
   auto& toggle = button.AddComponent<Toggle>();
   toggle.graphic = on;
@@ -279,8 +268,8 @@ void BuildAidSwitches(VehicleControlHandler& controls, ReversingAids& aids,
   group.AddComponent<RectTransform>().sizeDelta = {700, 200};
   auto& rect = *group.GetComponent<RectTransform>();
   rect.anchoredPosition = {0, -92};
-  Label(group, "Caption", "<color=yellow>WHEN REVERSING</color>", {0, 80}, {600, 40},
-        type::kCaption);
+  kit::MakeLabel(group, "Caption", "<color=yellow>WHEN REVERSING</color>", {0, 80}, {600, 40},
+                 type::kCaption);
   GameObject& lines = Switch(group, "GuideLinesToggle", "GUIDE LINES", {0, 20});
   GameObject& angle = Switch(group, "TrailerAngleToggle", "TRAILER ANGLE", {0, -74});
   aids.GuideLinesToggle = lines;

@@ -22,6 +22,7 @@
 #include "scenes/route_trucks_designs.h"
 #include "scenes/truck_cosmetics.h"
 #include "scenes/truck_materials.h"
+#include "scenes/truck_parts.h"
 
 namespace bv {
 
@@ -29,22 +30,12 @@ namespace {
 
 constexpr float kDrawDetailUntil = 90.0F;
 
+using truck_parts::Draw;
+using truck_parts::Part;
+
 struct Looks : TruckMaterials {
   Looks() : TruckMaterials(MakeTruckMaterials()) {}
 };
-
-GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at,
-                 const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
-  GameObject& o = parent.AddChild(name);
-  o.local().position = at;
-  o.local().rotation = rotation;
-  return o;
-}
-
-void Draw(GameObject& o, const MeshPtr& mesh, const MaterialPtr& material, bool shadows = true) {
-  auto& r = o.AddComponent<MeshRenderer>(mesh, material);
-  r.castShadows = shadows;
-}
 
 void AddCollider(GameObject& o, const CargoPiece& piece) {
   if (piece.shape == CargoPiece::Shape::CapsuleZ) {
@@ -110,24 +101,12 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
   if (auto* rb = root.GetComponent<Rigidbody>()) {
     rb->SetAngularDrag(0.4F);
   }
-  const float deckTop = design.physics.wheelRadius + 0.35F + design.physics.chassisSize.y;
+  const float deckTop = truck_parts::DeckTop(design.physics);
 
-  assets::RouteTruckLook look = design.look;
-  look.length = design.physics.chassisSize.z;
-  look.width = design.physics.chassisSize.x;
-  look.deckTop = deckTop;
-  look.cabLength = design.physics.cabSize.z;
-  look.cabHeight = design.physics.cabSize.y;
-  look.wheelRadius = design.physics.wheelRadius;
-  for (const WheelConfig& w : car.wheels) {
-    if (w.position.x > 0.0F) {
-      look.axles.push_back(w.position.z);
-    }
-  }
+  const assets::RouteTruckLook look = truck_parts::FitLook(design.look, design.physics, car.wheels);
   auto& body = root.AddComponent<MeshRenderer>(assets::RouteTruckBody(look), looks.white);
   body.drawDistance = kDrawDetailUntil * 3.0F;
-  Draw(Part(root, "HeadLamps", {}), assets::RouteTruckHeadLamps(look), looks.lamps, false);
-  Draw(Part(root, "BrakeLamps", {}), assets::RouteTruckBrakeLamps(look), looks.brakes, false);
+  truck_parts::AddLamps(root, look, looks);
   BuildWheels(root, car, design, looks);
 
   // Bed walls, stakes and cradles hold the load; they are part of the truck's body.
@@ -177,18 +156,7 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
        false);
   Draw(Part(headLight, "Glow", {0.0F, 0.0F, -half - 0.3F}), assets::RouteTruckHeadLamps(look),
        looks.lamps, false);
-  // The beam mesh only shows the cone; these lamps are what light the road at night.
-  for (const float side : {-1.0F, 1.0F}) {
-    GameObject& lamp =
-        Part(headLight, side < 0.0F ? "LampLeft" : "LampRight",
-             {side * design.physics.chassisSize.x * 0.38F, design.physics.wheelRadius + 0.7F, 0.0F},
-             glm::angleAxis(glm::radians(8.0F), glm::vec3(1.0F, 0.0F, 0.0F)));
-    auto& spot = lamp.AddComponent<SpotLight>();
-    spot.intensity = 2.0F;
-    spot.range = 45.0F;
-    spot.spotAngle = 70.0F;
-    spot.innerSpotAngle = 35.0F;
-  }
+  truck_parts::AddHeadlightSpots(headLight, design.physics);
   headLight.SetActive(false);
 
   // Where the follow camera's driver and wheel views sit on this truck: just ahead of the

@@ -1,5 +1,7 @@
 #include "scenes/route_trucks_designs.h"
 
+#include <initializer_list>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/vehicle_meshes.h"
@@ -81,6 +83,19 @@ CargoPiece Log(float diameter, float length, glm::vec3 at, float mass) {
   return p;
 }
 
+// Loads `item` in rows across the bed: one piece at each of `xs` per row, `rows` rows from
+// `firstZ` along the bed, `pitch` metres apart (negative runs towards the rear), `y` above the
+// deck. Pieces are added row by row, left to right.
+template <typename MakePiece>
+void AddRows(CargoItem& item, int rows, std::initializer_list<float> xs, float y, float firstZ,
+             float pitch, MakePiece piece) {
+  for (int i = 0; i < rows; ++i) {
+    for (float x : xs) {
+      item.pieces.push_back(piece(glm::vec3{x, y, firstZ + pitch * static_cast<float>(i)}));
+    }
+  }
+}
+
 RouteTruckDesign HeavyMachinery() {
   RouteTruckDesign d;
   d.name = "SemiTruckForHeavyMachinery";
@@ -138,30 +153,13 @@ RouteTruckDesign Indian() {
   CargoItem sacks{"Rice Sacks", {}};
   CargoItem crates{"Fruit Crates", {}};
   const float rear = BedRear(d.physics);
-  for (int i = 0; i < 5; ++i) {
-    for (float x : {-0.7F, 0.0F, 0.7F}) {
-      sacks.pieces.push_back(Piece(assets::Sack(), {0.5F, 0.3F, 0.8F},
-                                   {x, 0.0F, rear + 0.6F + 0.95F * static_cast<float>(i)}, 50.0F));
-    }
-  }
-  for (int i = 0; i < 3; ++i) {
-    for (float x : {-0.35F, 0.35F}) {
-      sacks.pieces.push_back(Piece(assets::Sack(), {0.5F, 0.3F, 0.8F},
-                                   {x, 0.32F, rear + 1.1F + 1.4F * static_cast<float>(i)}, 50.0F));
-    }
-  }
-  for (int i = 0; i < 6; ++i) {
-    for (float x : {-0.7F, 0.0F, 0.7F}) {
-      crates.pieces.push_back(Piece(assets::Crate(), {0.6F, 0.6F, 0.6F},
-                                    {x, 0.0F, rear + 0.5F + 0.75F * static_cast<float>(i)}, 25.0F));
-    }
-  }
-  for (int i = 0; i < 3; ++i) {
-    for (float x : {-0.35F, 0.35F}) {
-      crates.pieces.push_back(Piece(assets::Crate(), {0.6F, 0.6F, 0.6F},
-                                    {x, 0.62F, rear + 0.9F + 1.2F * static_cast<float>(i)}, 25.0F));
-    }
-  }
+  auto sack = [](glm::vec3 at) { return Piece(assets::Sack(), {0.5F, 0.3F, 0.8F}, at, 50.0F); };
+  auto crate = [](glm::vec3 at) { return Piece(assets::Crate(), {0.6F, 0.6F, 0.6F}, at, 25.0F); };
+  // Each load is a full bottom layer with a narrower layer on top.
+  AddRows(sacks, 5, {-0.7F, 0.0F, 0.7F}, 0.0F, rear + 0.6F, 0.95F, sack);
+  AddRows(sacks, 3, {-0.35F, 0.35F}, 0.32F, rear + 1.1F, 1.4F, sack);
+  AddRows(crates, 6, {-0.7F, 0.0F, 0.7F}, 0.0F, rear + 0.5F, 0.75F, crate);
+  AddRows(crates, 3, {-0.35F, 0.35F}, 0.62F, rear + 0.9F, 1.2F, crate);
   d.cargo = {sacks, crates};
   d.yDiff = 0.3F;
   d.cameraDistance = 10.0F;
@@ -340,13 +338,10 @@ RouteTruckDesign DumpTruck() {
   BoxIn(d, 1.2F);
   const float front = BedFront(d.physics);
   CargoItem granite{"Granite Stones", {}};
-  for (int i = 0; i < 3; ++i) {
-    for (float x : {-0.6F, 0.6F}) {
-      granite.pieces.push_back(
-          Piece(assets::Stone(0.9F, {0.55F, 0.52F, 0.5F, 1.0F}), {0.9F, 0.75F, 0.85F},
-                {x, 0.0F, front - 1.0F - 2.3F * static_cast<float>(i)}, 1200.0F));
-    }
-  }
+  AddRows(granite, 3, {-0.6F, 0.6F}, 0.0F, front - 1.0F, -2.3F, [](glm::vec3 at) {
+    return Piece(assets::Stone(0.9F, {0.55F, 0.52F, 0.5F, 1.0F}), {0.9F, 0.75F, 0.85F}, at,
+                 1200.0F);
+  });
   CargoItem sand{"River Sand", {}};
   CargoItem marble{"Marble Blocks", {}};
   for (int i = 0; i < 3; ++i) {

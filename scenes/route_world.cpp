@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "assets/route_world_meshes.h"
+#include "assets/terrain_chunk.h"
 #include "assets/vehicle_meshes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -18,13 +19,13 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/road_mesh.h"
-#include "platform/render/sky.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/traffic/car_path.h"
 #include "platform/traffic/traffic_components.h"
 #include "route/follow_player.h"
 #include "route/levels_directions.h"
 #include "route/traffic_toggle.h"
+#include "scenes/level_skies.h"
 #include "scenes/route_world_props.h"
 #include "scenes/route_world_terrain.h"
 
@@ -36,8 +37,9 @@ namespace names = route_world;
 // The land neither throws nor catches sun shadows: it fills most of the screen, and a
 // shadow-map lookup in each of its pixels cost about a third of the frame on a two-core
 // software renderer. The roads, vehicles and props that lie on it catch them.
-// Terrain chunks: every 2nd sample near the camera, every 4th beyond (the collider keeps
-// every sample; the road bed is flat wide enough that the coarser mesh stays under it).
+// Terrain chunks: every 2nd sample near the camera, every 4th beyond kFineUntil and every 8th
+// beyond kMidUntil (the collider keeps every sample; the road bed is flat wide enough that
+// the coarser meshes stay under it).
 constexpr float kFineUntil = 110.0F;
 constexpr float kMidUntil = 320.0F;
 // The coarse levels are cut from land with this much more flat bed beside the roads.
@@ -75,32 +77,6 @@ void AddSun(Scene& scene) {
   GameObject& sun = scene.CreateRoot(names::kDirectionalLight);
   sun.local().rotation = QuatFromEulerDegrees({50.0F, -35.0F, 0.0F});
   sun.AddComponent<Light>();
-}
-
-void RegisterSkies(Engine& engine) {
-  SkyLibrary* skies = engine.GetService<SkyLibrary>();
-  if (skies == nullptr) {
-    skies = &engine.SetService(std::make_shared<SkyLibrary>());
-  }
-  SkyLook day = NoonSky();
-  day.zenith = {0.25F, 0.5F, 0.88F};
-  day.horizon = {0.72F, 0.82F, 0.92F};
-  skies->Register(names::kDaySky, day);
-  SkyLook night = MidnightSky();
-  skies->Register(names::kNightSky, night);
-}
-
-HeightMap Slice(const HeightMap& land, int x0, int z0, int cells) {
-  HeightMap part;
-  part.width = cells + 1;
-  part.depth = cells + 1;
-  part.cellSize = land.cellSize;
-  for (int z = 0; z <= cells; ++z) {
-    for (int x = 0; x <= cells; ++x) {
-      part.heights.push_back(land.At(x0 + x, z0 + z));
-    }
-  }
-  return part;
 }
 
 // Colours the land beyond height and slope: sand and sea bed at the coast, bare earth
@@ -149,28 +125,25 @@ void AddTerrain(Scene& scene, const RouteWorldLayout& layout, const HeightMap& l
   const float half = layout.terrain.size * 0.5F;
   for (int cz = 0; cz < chunks; ++cz) {
     for (int cx = 0; cx < chunks; ++cx) {
-      const HeightMap part = Slice(land, cx * cells, cz * cells, cells);
-      const HeightMap coarse = Slice(coarseLand, cx * cells, cz * cells, cells);
+      const HeightMap part = assets::TerrainChunk(land, cx * cells, cz * cells, cells);
+      const HeightMap coarse = assets::TerrainChunk(coarseLand, cx * cells, cz * cells, cells);
       const glm::vec3 origin{static_cast<float>(cx * cells) * land.cellSize - half, 0.0F,
                              static_cast<float>(cz * cells) * land.cellSize - half};
       GameObject& chunk = terrain.AddChild("Chunk" + std::to_string(cz * chunks + cx));
       chunk.SetTag("Terrain");
-      auto& fine = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(part, origin, 2, colours), layout), looks.plain);
-      fine.drawDistance = kFineUntil;
-      fine.castShadows = false;
-      fine.receiveShadows = false;
-      auto& mid = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(coarse, origin, 4, colours), layout), looks.plain);
-      mid.drawFrom = kFineUntil;
-      mid.drawDistance = kMidUntil;
-      mid.castShadows = false;
-      mid.receiveShadows = false;
-      auto& far = chunk.AddComponent<MeshRenderer>(
-          Tinted(BuildTerrainMesh(coarse, origin, 8, colours), layout), looks.plain);
-      far.drawFrom = kMidUntil;
-      far.castShadows = false;
-      far.receiveShadows = false;
+      // One renderer per level of detail, drawn from `from` to `until` metres (an `until` of
+      // 0 draws as far as the quality preset does).
+      auto addLevel = [&](const HeightMap& heights, int step, float from, float until) {
+        auto& level = chunk.AddComponent<MeshRenderer>(
+            Tinted(BuildTerrainMesh(heights, origin, step, colours), layout), looks.plain);
+        level.drawFrom = from;
+        level.drawDistance = until;
+        level.castShadows = false;
+        level.receiveShadows = false;
+      };
+      addLevel(part, 2, 0.0F, kFineUntil);
+      addLevel(coarse, 4, kFineUntil, kMidUntil);
+      addLevel(coarse, 8, kMidUntil, 0.0F);
     }
   }
 }
@@ -533,7 +506,7 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
 void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   const Looks looks;
   AddSun(scene);
-  RegisterSkies(scene.CreateRoot(names::kProps).engine());
+  RegisterLevelSkies(scene.CreateRoot(names::kProps).engine());
   const HeightMap land = CarveRouteTerrain(layout);
   AddTerrain(scene, layout, land, CarveRouteTerrain(layout, kCoarseWiden), looks);
   AddRoads(scene, layout, land, looks);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scenes/level_skies.h"
 #include "scenes/route_world_layout.h"
 
 namespace bv {
@@ -38,8 +39,8 @@ inline constexpr const char* kTToggle = "TToggle";
 /// Harbour water, guard rails' props, trees, rocks, cranes, distant mountains.
 inline constexpr const char* kProps = "Props";
 /// Sky names registered for the level controller's day and night looks.
-inline constexpr const char* kDaySky = "Day";
-inline constexpr const char* kNightSky = "Night";
+inline constexpr const char* kDaySky = level_skies::kDay;
+inline constexpr const char* kNightSky = level_skies::kNight;
 }  // namespace route_world
 
 /// Builds the route world into `scene`: land, roads, yards, starting points, destinations,

@@ -111,6 +111,10 @@ struct RouteTerrain {
   std::vector<RouteHill> hills;
 };
 
+/// The heights a route world may span (metres); a layout reaching beyond them is refused.
+inline constexpr float kRouteWorldMinHeight = -50.0F;
+inline constexpr float kRouteWorldMaxHeight = 500.0F;
+
 /// The route world as authored in content/route_world.json, checked and sampled.
 struct RouteWorldLayout {
   RouteTerrain terrain;

@@ -82,6 +82,15 @@ GameObject& MakeText(GameObject& parent, std::string name, std::string text, glm
   return o;
 }
 
+GameObject& MakeLabel(GameObject& parent, std::string name, std::string text, glm::vec2 position,
+                      glm::vec2 size, int fontSize, glm::vec4 color, TextAnchor alignment) {
+  GameObject& o = MakeText(parent, std::move(name), std::move(text), position, size, fontSize);
+  auto* label = o.GetComponent<Text>();
+  label->color = color;
+  label->alignment = alignment;
+  return o;
+}
+
 GameObject& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 position,
                        glm::vec2 size, glm::vec4 color) {
   GameObject& o = parent.AddChild(std::move(name));
@@ -103,6 +112,13 @@ GameObject& MakeImage(GameObject& parent, std::string name, glm::vec2 position, 
   auto& image = o.AddComponent<Image>();
   image.color = color;
   image.sprite = std::move(sprite);
+  return o;
+}
+
+GameObject& MakeDecor(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                      glm::vec4 color, std::string sprite) {
+  GameObject& o = MakeImage(parent, std::move(name), position, size, color, std::move(sprite));
+  o.GetComponent<Image>()->raycastTarget = false;
   return o;
 }
 
@@ -160,9 +176,8 @@ GameObject& MakeKitButton(GameObject& parent, std::string name, std::string labe
                                       : iconSize + 12.0F + labelWidth;
   // Content sits a little above the middle: the lip below is the button's side.
   if (hasIcon) {
-    GameObject& i = MakeImage(o, "Icon", {-0.5F * group + 0.5F * iconSize, 4.0F},
-                              {iconSize, iconSize}, palette::kText, std::move(icon));
-    i.GetComponent<Image>()->raycastTarget = false;
+    MakeDecor(o, "Icon", {-0.5F * group + 0.5F * iconSize, 4.0F}, {iconSize, iconSize},
+              palette::kText, std::move(icon));
   }
   if (!label.empty() || hasIcon) {
     const float right = 0.5F * group;
@@ -184,17 +199,14 @@ GameObject& MakeIconButton(GameObject& parent, std::string name, std::string ico
   GameObject& o = MakeImage(parent, std::move(name), position, {diameter, diameter}, color,
                             sprites::kButtonRound);
   o.AddComponent<Button>();
-  GameObject& i = MakeImage(o, "Icon", {0.0F, 3.0F}, glm::vec2(diameter * 0.52F), palette::kText,
-                            std::move(icon));
-  i.GetComponent<Image>()->raycastTarget = false;
+  MakeDecor(o, "Icon", {0.0F, 3.0F}, glm::vec2(diameter * 0.52F), palette::kText, std::move(icon));
   AddPressFeedback(o);
   return o;
 }
 
 GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width) {
   const glm::vec2 size{width, width * 0.5F};
-  GameObject& logo = MakeImage(parent, "Logo", position, size, glm::vec4(1.0F), sprites::kLogo);
-  logo.GetComponent<Image>()->raycastTarget = false;
+  GameObject& logo = MakeDecor(parent, "Logo", position, size, glm::vec4(1.0F), sprites::kLogo);
   const int titleSize = static_cast<int>(width * 0.145F);
   GameObject& title = MakeText(logo, "Title", "<b>BRIMVALE</b>", {0.0F, width * 0.05F},
                                {width * 0.92F, size.y * 0.5F}, titleSize);
@@ -210,8 +222,7 @@ GameObject& MakeLogo(GameObject& parent, glm::vec2 position, float width) {
 
 GameObject& MakeSpinner(GameObject& parent, std::string name, glm::vec2 position, float size) {
   GameObject& o =
-      MakeImage(parent, std::move(name), position, {size, size}, palette::kText, sprites::kSpinner);
-  o.GetComponent<Image>()->raycastTarget = false;
+      MakeDecor(parent, std::move(name), position, {size, size}, palette::kText, sprites::kSpinner);
   o.AddComponent<Spinner>();
   return o;
 }

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/ui/text.h"
 
 namespace bv::kit {
 
@@ -69,12 +70,22 @@ GameObject& MakePanel(GameObject& parent, std::string name, glm::vec4 color, boo
 GameObject& MakeText(GameObject& parent, std::string name, std::string text, glm::vec2 position,
                      glm::vec2 size, int fontSize);
 
+/// A text label in `color`, placed like MakeText.
+GameObject& MakeLabel(GameObject& parent, std::string name, std::string text, glm::vec2 position,
+                      glm::vec2 size, int fontSize, glm::vec4 color = palette::kText,
+                      TextAnchor alignment = TextAnchor::MiddleCenter);
+
 /// A button object with a centred label child "Text".
 GameObject& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 position,
                        glm::vec2 size, glm::vec4 color);
 
 /// A plain coloured rectangle (or a named sprite).
 GameObject& MakeImage(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
+                      glm::vec4 color, std::string sprite = "");
+
+/// A picture that lets pointers through to what lies beneath (an icon on a button, a
+/// frame round a control).
+GameObject& MakeDecor(GameObject& parent, std::string name, glm::vec2 position, glm::vec2 size,
                       glm::vec4 color, std::string sprite = "");
 
 /// A rounded, shaded panel (nine-slice kit sprite) tinted `color`, with a dark rim behind.

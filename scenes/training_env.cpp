@@ -23,7 +23,6 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/sky.h"
 #include "platform/settings/settings_store.h"
 
 namespace bv {
@@ -225,18 +224,6 @@ void AddSun(GameObject& root) {
   sun.AddComponent<Light>();
 }
 
-void RegisterSkies(Engine& engine) {
-  SkyLibrary* skies = engine.GetService<SkyLibrary>();
-  if (skies == nullptr) {
-    skies = &engine.SetService(std::make_shared<SkyLibrary>());
-  }
-  SkyLook day = NoonSky();
-  day.zenith = {0.25F, 0.5F, 0.88F};
-  day.horizon = {0.72F, 0.82F, 0.92F};
-  skies->Register(names::kDaySky, day);
-  skies->Register(names::kNightSky, MidnightSky());
-}
-
 void BuildPickEffect(GameObject& root) {
   MaterialPtr glow = Unlit("CheckpointSparkle", {1.0F, 0.95F, 0.4F, 0.85F});
   glow->transparent = true;
@@ -327,7 +314,7 @@ void RegisterTrainingEnvResources(Engine& engine) {
   if (levels == nullptr) {
     return;
   }
-  RegisterSkies(engine);
+  RegisterLevelSkies(engine);
   RegisterClips(engine);
   Engine* e = &engine;
   engine.RegisterResource(names::kResource, [e, levels](GameObject& root) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scenes/checkpoint_levels.h"
+#include "scenes/level_skies.h"
 
 namespace bv {
 
@@ -26,8 +27,8 @@ inline constexpr const char* kBuildings = "Buildings";
 inline constexpr const char* kPickClip = "CheckpointPick";
 inline constexpr const char* kHitchClip = "TrailerHitch";
 /// Sky names the level controller asks for by day and by night.
-inline constexpr const char* kDaySky = "Day";
-inline constexpr const char* kNightSky = "Night";
+inline constexpr const char* kDaySky = level_skies::kDay;
+inline constexpr const char* kNightSky = level_skies::kNight;
 }  // namespace training_env
 
 /// The checkpoint modes' levels as read from content/checkpoint_levels.json, once per

@@ -22,6 +22,7 @@
 #include "scenes/training_vehicle_design.h"
 #include "scenes/truck_cosmetics.h"
 #include "scenes/truck_materials.h"
+#include "scenes/truck_parts.h"
 
 namespace bv {
 namespace {
@@ -35,24 +36,12 @@ struct Looks : TruckMaterials {
   }();
 };
 
+using truck_parts::Draw;
+using truck_parts::Part;
+
 const Looks& SharedLooks() {
   static const Looks looks;
   return looks;
-}
-
-GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at,
-                 const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
-  GameObject& o = parent.AddChild(name);
-  o.local().position = at;
-  o.local().rotation = rotation;
-  return o;
-}
-
-MeshRenderer& Draw(GameObject& o, const MeshPtr& mesh, const MaterialPtr& material,
-                   bool shadows = true) {
-  auto& r = o.AddComponent<MeshRenderer>(mesh, material);
-  r.castShadows = shadows;
-  return r;
 }
 
 void BuildTractorWheels(GameObject& root, const CarController& car, float radius) {
@@ -121,16 +110,7 @@ void BuildHeadLight(GameObject& root, const assets::RouteTruckLook& look,
   Draw(headLight, assets::HeadlightBeam(s.chassisSize.x + 2.5F, 26.0F), looks.beam, false);
   Draw(Part(headLight, "Glow", {0.0F, 0.0F, -half - 0.3F}), assets::RouteTruckHeadLamps(look),
        looks.lamps, false);
-  for (const float side : {-1.0F, 1.0F}) {
-    GameObject& lamp = Part(headLight, side < 0.0F ? "LampLeft" : "LampRight",
-                            {side * s.chassisSize.x * 0.38F, s.wheelRadius + 0.7F, 0.0F},
-                            glm::angleAxis(glm::radians(8.0F), glm::vec3(1.0F, 0.0F, 0.0F)));
-    auto& spot = lamp.AddComponent<SpotLight>();
-    spot.intensity = 2.0F;
-    spot.range = 45.0F;
-    spot.spotAngle = 70.0F;
-    spot.innerSpotAngle = 35.0F;
-  }
+  truck_parts::AddHeadlightSpots(headLight, s);
   headLight.SetActive(false);
 }
 
@@ -150,24 +130,13 @@ void BuildTrainingVehicle(GameObject& root) {
   if (auto* rb = root.GetComponent<Rigidbody>()) {
     rb->SetAngularDrag(0.4F);
   }
-  const float deckTop = s.wheelRadius + 0.35F + s.chassisSize.y;
-  assets::RouteTruckLook look = truck.look;
-  look.length = s.chassisSize.z;
-  look.width = s.chassisSize.x;
-  look.deckTop = deckTop;
+  const float deckTop = truck_parts::DeckTop(s);
+  assets::RouteTruckLook look = truck_parts::FitLook(truck.look, s, car.wheels);
   // The cab drawn 0.4 m shorter than its collider: a day cab whose back clears the nose of
   // a trailer swinging on the fifth wheel.
   look.cabLength = s.cabSize.z - 0.4F;
-  look.cabHeight = s.cabSize.y;
-  look.wheelRadius = s.wheelRadius;
-  for (const WheelConfig& w : car.wheels) {
-    if (w.position.x > 0.0F) {
-      look.axles.push_back(w.position.z);
-    }
-  }
   root.AddComponent<MeshRenderer>(assets::RouteTruckBody(look), looks.white).drawDistance = 400.0F;
-  Draw(Part(root, "HeadLamps", {}), assets::RouteTruckHeadLamps(look), looks.lamps, false);
-  Draw(Part(root, "BrakeLamps", {}), assets::RouteTruckBrakeLamps(look), looks.brakes, false);
+  truck_parts::AddLamps(root, look, looks);
   BuildTractorWheels(root, car, s.wheelRadius);
 
   // The trailers ride as children of the tractor but simulate as bodies of their own.

@@ -16,6 +16,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture_library.h"
+#include "scenes/truck_parts.h"
 #include "vehicle/eagle_controller_handler.h"
 #include "vehicle/flag_cloth.h"
 #include "vehicle/flag_material.h"
@@ -43,11 +44,7 @@ MaterialPtr VertexColours() {
   return material;
 }
 
-GameObject& Part(GameObject& parent, const std::string& name, const glm::vec3& at) {
-  GameObject& o = parent.AddChild(name);
-  o.local().position = at;
-  return o;
-}
+using truck_parts::Part;
 
 MeshRenderer& Draw(GameObject& o, const MeshPtr& mesh, bool shadows) {
   auto& r = o.AddComponent<MeshRenderer>(mesh, VertexColours());

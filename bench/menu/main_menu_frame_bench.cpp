@@ -7,16 +7,14 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
@@ -26,10 +24,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Median;
-using bench::Ms;
 
 bench::BenchGame* TheGame() {
   static const std::unique_ptr<bench::BenchGame> game =
@@ -47,12 +41,7 @@ void MenuFrame(benchmark::State& state, bool cosmetics) {
   }
   Engine& e = g->runtime->engine();
   VirtualClock& clock = *g->runtime->virtualClock();
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      clock.Advance(1.0 / 60.0);
-      e.RunFrame();
-    }
-  };
+  auto frames = [&](int n) { bench::RunFrames(clock, e, n); };
   // The long-lived managers are made by the first scene; the menu is entered from there
   // as the loading screen enters it.
   frames(10);
@@ -87,23 +76,10 @@ void MenuFrame(benchmark::State& state, bool cosmetics) {
     }
   }
   frames(120);  // the showroom settles, the banner shows, caches warm
-  std::vector<double> total;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    g->drawMs = 0.0;
-    const auto t = Clock::now();
-    clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-    total.push_back(Ms(Clock::now() - t));
-    draw.push_back(g->drawMs);
-  }
+  const bench::FrameSamples samples = bench::TimeFrames(state, clock, e, g->drawMs);
   const RenderStats& stats = g->gl->renderer().stats();
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
+  bench::ReportFrames(state, samples, stats);
   state.counters["ui_batches"] = stats.uiBatches;
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
 void BM_MainMenuFrame(benchmark::State& state) {
   MenuFrame(state, false);

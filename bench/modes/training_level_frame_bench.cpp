@@ -9,15 +9,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "core/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
@@ -30,10 +29,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Median;
-using bench::Ms;
 
 bench::BenchGame* TheGame() {
   static const std::unique_ptr<bench::BenchGame> game =
@@ -49,12 +44,7 @@ void BM_TrainingLevelFrame(benchmark::State& state) {
   }
   Engine& e = g->runtime->engine();
   VirtualClock& clock = *g->runtime->virtualClock();
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      clock.Advance(1.0 / 60.0);
-      e.RunFrame();
-    }
-  };
+  auto frames = [&](int n) { bench::RunFrames(clock, e, n); };
   // The managers are made by the first scene; the level is then entered as the training
   // menu enters it: the mode and the level number, then "Play".
   frames(10);
@@ -93,23 +83,9 @@ void BM_TrainingLevelFrame(benchmark::State& state) {
   car->StartEngine();
   registry->SetScriptedInput(DrivingInput{0.25F, 0.0F, 0.0F, false});
   frames(60);  // rolling, caches warm
-  std::vector<double> total;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    g->drawMs = 0.0;
-    const auto t = Clock::now();
-    clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-    total.push_back(Ms(Clock::now() - t));
-    draw.push_back(g->drawMs);
-  }
+  const bench::FrameSamples samples = bench::TimeFrames(state, clock, e, g->drawMs);
   registry->SetScriptedInput(std::nullopt);
-  const RenderStats& stats = g->gl->renderer().stats();
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  bench::ReportFrames(state, samples, g->gl->renderer().stats());
 }
 BENCHMARK(BM_TrainingLevelFrame)->DenseRange(1, 7)->Iterations(300)->Unit(benchmark::kMillisecond);
 

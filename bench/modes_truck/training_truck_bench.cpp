@@ -16,6 +16,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenes/training_vehicle.h"
 
 namespace bv {
@@ -35,11 +36,8 @@ struct Rig {
     SetMinimumLogLevel(LogLevel::Warning);
     registry = &InstallVehicles(engine);
     RegisterTrainingVehicleResource(engine);
-    engine.RegisterScene("Pad", [](Scene& s) {
-      auto& ground = s.CreateRoot("Pad").AddComponent<MeshCollider>();
-      ground.vertices = {{-600, 0, -600}, {600, 0, -600}, {600, 0, 600}, {-600, 0, 600}};
-      ground.indices = {0, 2, 1, 0, 3, 2};
-    });
+    engine.RegisterScene(
+        "Pad", [](Scene& s) { scenarios::AddFlatGround(s.CreateRoot("Pad"), 600.0F, 600.0F); });
     engine.LoadSceneNow("Pad");
     truck = engine.Instantiate(training_vehicle::kResource);
     truck->local().position = {0.0F, 0.3F, 0.0F};

@@ -7,9 +7,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,6 +14,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "assets/road_scene.h"
+#include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -31,10 +30,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Median;
-using bench::Ms;
 
 // Drives a vehicle along the road centre line at a steady speed, the way traffic moves.
 class RoadFollower : public Component {
@@ -94,34 +89,27 @@ class ChaseAndHud : public Component {
 };
 
 struct World {
-  std::unique_ptr<OffscreenFrameCapture> gl;
+  OffscreenFrameCapture* gl = nullptr;
   VirtualClock clock;
   std::unique_ptr<Engine> engine;
   std::vector<glm::vec3> line;
   GLuint fbo = 0;
   double physicsMs = 0.0;
   double drawMs = 0.0;
-  Clock::time_point physicsStart;
 };
 
 World* TheWorld() {
   static World* world = [] {
-    auto* w = new World();
-    std::string error;
-    w->gl = OffscreenFrameCapture::Create(error);
-    if (!w->gl) {
-      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+    // Lives until the process ends: its GL objects must not outlast the context.
+    auto* w = new World();  // NOLINT(cppcoreguidelines-owning-memory)
+    w->gl = BenchGl();
+    if (w->gl == nullptr) {
       return w;
     }
-    std::fprintf(
-        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    bench::PrintRenderer();
     w->engine = std::make_unique<Engine>(w->clock);
     Engine& e = *w->engine;
-    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
-    InstallPhysics(e);
-    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    bench::InstallTimedPhysics(e, w->physicsMs);
     w->line = assets::RoadSceneCentreLine();
     e.RegisterScene("Road", [w](Scene& s) {
       assets::BuildRoadScene(s);
@@ -157,34 +145,11 @@ void BM_RoadLevelFrame(benchmark::State& state) {
   w->engine->LoadSceneNow("Road");
   w->engine->environment().qualityLevel = static_cast<int>(state.range(0));
   w->engine->FindPath("HUD")->SetActive(state.range(1) != 0);
-  for (int i = 0; i < 10; ++i) {  // warm caches, the font atlas and the shadow map
-    w->clock.Advance(1.0 / 60.0);
-    w->engine->RunFrame();
-  }
-  std::vector<double> total;
-  std::vector<double> logic;
-  std::vector<double> physics;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    w->physicsMs = 0.0;
-    w->drawMs = 0.0;
-    const auto t = Clock::now();
-    w->clock.Advance(1.0 / 60.0);
-    w->engine->RunFrame();
-    const double ms = Ms(Clock::now() - t);
-    total.push_back(ms);
-    physics.push_back(w->physicsMs);
-    draw.push_back(w->drawMs);
-    logic.push_back(ms - w->physicsMs - w->drawMs);
-  }
-  const RenderStats& stats = w->gl->renderer().stats();
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["logic_ms_median"] = Median(logic);
-  state.counters["physics_ms_median"] = Median(physics);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["draw_calls"] = stats.drawCalls;
+  // Warm caches, the font atlas and the shadow map.
+  bench::RunFrames(w->clock, *w->engine, 10);
+  const bench::FrameSamples samples =
+      bench::TimeFrames(state, w->clock, *w->engine, w->drawMs, &w->physicsMs);
+  bench::ReportFrames(state, samples, w->gl->renderer().stats());
 }
 // Arguments: quality preset (the game uses 0, 2 and 4), HUD shown.
 BENCHMARK(BM_RoadLevelFrame)

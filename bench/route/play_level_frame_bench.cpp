@@ -8,7 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "bench/common/bench_game.h"
 #include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_capture.h"
@@ -27,10 +27,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Median;
-using bench::Ms;
 
 bench::BenchGame* TheGame() {
   static const std::unique_ptr<bench::BenchGame> game = bench::StartBenchGame(
@@ -59,8 +55,7 @@ void BM_PlayLevelFrame(benchmark::State& state) {
   Engine& e = g->runtime->engine();
   VirtualClock& clock = *g->runtime->virtualClock();
   for (int i = 0; i < 180 && e.activeSceneName() != "Play"; ++i) {
-    clock.Advance(1.0 / 60.0);
-    e.RunFrame();
+    bench::RunFrames(clock, e, 1);
   }
   if (e.activeSceneName() != "Play") {
     state.SkipWithError("the level scene did not load");
@@ -77,30 +72,13 @@ void BM_PlayLevelFrame(benchmark::State& state) {
   if (const char* quality = std::getenv("BV_PLAY_QUALITY")) {
     e.environment().qualityLevel = std::atoi(quality);
   }
-  for (int i = 0; i < 60; ++i) {  // traffic wakes round the truck, caches warm
-    clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-  }
-  std::vector<double> total;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    g->drawMs = 0.0;
-    const auto t = Clock::now();
-    clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-    total.push_back(Ms(Clock::now() - t));
-    draw.push_back(g->drawMs);
-  }
-  std::vector<double> rest(total.size());
-  std::transform(total.begin(), total.end(), draw.begin(), rest.begin(),
+  bench::RunFrames(clock, e, 60);  // traffic wakes round the truck, caches warm
+  const bench::FrameSamples samples = bench::TimeFrames(state, clock, e, g->drawMs);
+  std::vector<double> rest(samples.total.size());
+  std::transform(samples.total.begin(), samples.total.end(), samples.draw.begin(), rest.begin(),
                  [](double a, double b) { return a - b; });
-  const RenderStats& stats = g->gl->renderer().stats();
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["logic_physics_ms_median"] = Median(rest);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["draw_calls"] = stats.drawCalls;
+  bench::ReportFrames(state, samples, g->gl->renderer().stats());
+  state.counters["logic_physics_ms_median"] = bench::Median(rest);
 }
 BENCHMARK(BM_PlayLevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 
 #include "assets/vehicle_meshes.h"
 #include "bench/common/bench_gl.h"
+#include "bench/common/frame_loop.h"
 #include "bench/common/frame_timing.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -40,10 +40,6 @@
 
 namespace bv {
 namespace {
-
-using bench::Clock;
-using bench::Median;
-using bench::Ms;
 
 // Harbour to the mountains: sea, town, mountain road (BV_ROUTE_LEVEL picks another one for
 // screenshots).
@@ -107,7 +103,6 @@ struct World {
   GLuint fbo = 0;
   double physicsMs = 0.0;
   double drawMs = 0.0;
-  Clock::time_point physicsStart;
 };
 
 void BuildLevel(Scene& s, const RouteWorldLayout& layout, float startMetres) {
@@ -172,15 +167,10 @@ World* TheWorld() {
     if (w->gl == nullptr) {
       return w;
     }
-    std::fprintf(
-        stderr, "GL_RENDERER %s, LP_NUM_THREADS=%s\n",
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-        std::getenv("LP_NUM_THREADS") != nullptr ? std::getenv("LP_NUM_THREADS") : "(all cores)");
+    bench::PrintRenderer();
     w->engine = std::make_unique<Engine>(w->clock);
     Engine& e = *w->engine;
-    e.AddPhysicsHook([w](double) { w->physicsStart = Clock::now(); });
-    InstallPhysics(e);
-    e.AddPhysicsHook([w](double) { w->physicsMs += Ms(Clock::now() - w->physicsStart); });
+    bench::InstallTimedPhysics(e, w->physicsMs);
     const float start = std::getenv("BV_ROUTE_AT") != nullptr
                             ? static_cast<float>(std::atof(std::getenv("BV_ROUTE_AT")))
                             : 40.0F;
@@ -213,10 +203,7 @@ void StartLevel(World& w, bool night, int quality) {
       }
     }
   }
-  for (int i = 0; i < 30; ++i) {  // traffic wakes, caches and the shadow map warm
-    w.clock.Advance(1.0 / 60.0);
-    e.RunFrame();
-  }
+  bench::RunFrames(w.clock, e, 30);  // traffic wakes, caches and the shadow map warm
 }
 
 void BM_RouteLevelFrame(benchmark::State& state) {
@@ -226,34 +213,13 @@ void BM_RouteLevelFrame(benchmark::State& state) {
     return;
   }
   StartLevel(*w, state.range(1) != 0, static_cast<int>(state.range(0)));
-  std::vector<double> total;
-  std::vector<double> logic;
-  std::vector<double> physics;
-  std::vector<double> draw;
-  for (auto _ : state) {
-    w->physicsMs = 0.0;
-    w->drawMs = 0.0;
-    const auto t = Clock::now();
-    w->clock.Advance(1.0 / 60.0);
-    w->engine->RunFrame();
-    const double ms = Ms(Clock::now() - t);
-    total.push_back(ms);
-    physics.push_back(w->physicsMs);
-    draw.push_back(w->drawMs);
-    logic.push_back(ms - w->physicsMs - w->drawMs);
-  }
-  const RenderStats& stats = w->gl->renderer().stats();
+  const bench::FrameSamples samples =
+      bench::TimeFrames(state, w->clock, *w->engine, w->drawMs, &w->physicsMs);
+  bench::ReportFrames(state, samples, w->gl->renderer().stats());
   std::size_t live = 0;
   w->engine->VisitRoots([&](GameObject& o) {
     live += (o.name().rfind("Traffic", 0) == 0 && o.activeInHierarchy()) ? 1 : 0;
   });
-  state.counters["frame_ms_median"] = Median(total);
-  state.counters["logic_ms_median"] = Median(logic);
-  state.counters["physics_ms_median"] = Median(physics);
-  state.counters["draw_ms_median"] = Median(draw);
-  state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["draw_calls"] = stats.drawCalls;
   state.counters["traffic_objects"] = static_cast<double>(live);
 }
 // Arguments: quality preset (3 is the first-run default), night.

@@ -21,6 +21,7 @@
 #include "platform/settings/in_memory_settings_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenes/route_trucks.h"
 
 namespace bv {
@@ -43,12 +44,9 @@ struct Truck {
     registry = &InstallVehicles(engine);
     RegisterRouteTruckResources(engine);
     engine.RegisterScene("Flat", [](Scene& s) {
-      // A flat triangle mesh: wheel rays on one huge box lose precision and the tyres hop.
       GameObject& road = s.CreateRoot("Road");
       road.SetTag("Road");
-      auto& ground = road.AddComponent<MeshCollider>();
-      ground.vertices = {{-1500, 0, -1500}, {1500, 0, -1500}, {1500, 0, 1500}, {-1500, 0, 1500}};
-      ground.indices = {0, 2, 1, 0, 3, 2};
+      scenarios::AddFlatGround(road, 1500.0F, 1500.0F);
     });
     engine.LoadSceneNow("Flat");
     GameManager::CargoItemName = cargo;

@@ -222,14 +222,7 @@ void CarController::Steer(float dt, float target, float kmh) {
 
 void CarController::PrePhysicsStep(float dt) {
   Rigidbody* body = bodyRef_.Get(*this);
-  if (body == nullptr) {
-    wheelSet_.Release();  // the chassis is gone: Bullet must not keep wheels on it
-    return;
-  }
-  if (world_ == nullptr || body->isKinematic()) {
-    return;
-  }
-  if (!wheelSet_.Ensure(*world_, *body, wheels, suspension)) {
+  if (!wheelSet_.ReadyForStep(world_, body, wheels, suspension)) {
     return;
   }
   DrivingInput in = CurrentInput();

@@ -59,14 +59,7 @@ void Trailer::SetBrake(float pedal) {
 
 void Trailer::PrePhysicsStep(float dt) {
   Rigidbody* body = bodyRef_.Get(*this);
-  if (body == nullptr) {
-    wheelSet_.Release();  // the chassis is gone: Bullet must not keep wheels on it
-    return;
-  }
-  if (world_ == nullptr || body->isKinematic()) {
-    return;
-  }
-  if (!wheelSet_.Ensure(*world_, *body, wheels, suspension)) {
+  if (!wheelSet_.ReadyForStep(world_, body, wheels, suspension)) {
     return;
   }
   // The truck at the other end of the hitch brakes this trailer with its own pedal; a

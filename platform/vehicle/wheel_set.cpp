@@ -72,6 +72,19 @@ void WheelSet::Release() {
   world_ = nullptr;
 }
 
+bool WheelSet::ReadyForStep(PhysicsWorld* world, Rigidbody* body,
+                            const std::vector<WheelConfig>& wheels,
+                            const SuspensionTuning& tuning) {
+  if (body == nullptr) {
+    Release();
+    return false;
+  }
+  if (world == nullptr || body->isKinematic()) {
+    return false;
+  }
+  return Ensure(*world, *body, wheels, tuning);
+}
+
 bool WheelSet::Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<WheelConfig>& wheels,
                       const SuspensionTuning& tuning) {
   btRigidBody* chassis = body.bullet();

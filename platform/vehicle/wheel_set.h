@@ -60,6 +60,11 @@ class WheelSet {
   bool Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<WheelConfig>& wheels,
               const SuspensionTuning& tuning);
   void Release();
+  /// Whether the wheels take commands in this physics step: with the chassis gone they are
+  /// released (Bullet must not keep wheels on a deleted body); without a physics world or on a
+  /// kinematic body they rest; otherwise the vehicle is made as Ensure makes it.
+  bool ReadyForStep(PhysicsWorld* world, Rigidbody* body, const std::vector<WheelConfig>& wheels,
+                    const SuspensionTuning& tuning);
   bool ready() const { return vehicle_ != nullptr; }
 
   /// Per-wheel commands for the next step: drive force (N), brake force (N), steering

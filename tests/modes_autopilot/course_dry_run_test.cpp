@@ -25,6 +25,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenes/checkpoint_levels.h"
 #include "scenes/training_vehicle.h"
 #include "tests/modes_autopilot/course_runner.h"
@@ -99,10 +100,7 @@ class PadTruck : public TruckIo {
     registry_ = &InstallVehicles(engine_);
     RegisterTrainingVehicleResource(engine_);
     engine_.RegisterScene("Pad", [](Scene& s) {
-      GameObject& pad = s.CreateRoot("Pad");
-      auto& ground = pad.AddComponent<MeshCollider>();
-      ground.vertices = {{-300, 0, -300}, {300, 0, -300}, {300, 0, 300}, {-300, 0, 300}};
-      ground.indices = {0, 2, 1, 0, 3, 2};
+      scenarios::AddFlatGround(s.CreateRoot("Pad"), 300.0F, 300.0F);
       s.CreateRoot("VehicleCamera").AddComponent<FollowCamera>();
     });
     if (!engine_.LoadSceneNow("Pad")) {

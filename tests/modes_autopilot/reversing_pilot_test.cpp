@@ -20,6 +20,7 @@
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/truck_template.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenarios/physics_test_scene.h"
 #include "tests/modes_autopilot/articulated_pilot.h"
 #include "tests/modes_autopilot/checkpoint_course.h"
@@ -96,13 +97,7 @@ class ReversingPilot : public ::testing::TestWithParam<BayCase> {
     ASSERT_EQ(geometry.units.size(), static_cast<std::size_t>(trailers) + 1);
   }
 
-  void Steps(int n) {
-    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
-    while (world->stats().steps < target) {
-      clock.Advance(kStep);
-      engine.RunFrame();
-    }
-  }
+  void Steps(int n) { scenarios::RunPhysicsSteps(clock, engine, *world, n, kStep); }
 
   std::vector<TruckPose> Poses() const {
     std::vector<TruckPose> poses{GroundPose(*truck)};

@@ -15,6 +15,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenes/training_vehicle.h"
 #include "scenes/training_vehicle_design.h"
 
@@ -46,10 +47,7 @@ class TrainingVehicleFixture : public ::testing::Test {
     registry = &InstallVehicles(engine);
     RegisterTrainingVehicleResource(engine);
     engine.RegisterScene("Pad", [](Scene& s) {
-      GameObject& pad = s.CreateRoot("Pad");
-      auto& ground = pad.AddComponent<MeshCollider>();
-      ground.vertices = {{-300, 0, -300}, {300, 0, -300}, {300, 0, 300}, {-300, 0, 300}};
-      ground.indices = {0, 2, 1, 0, 3, 2};
+      scenarios::AddFlatGround(s.CreateRoot("Pad"), 300.0F, 300.0F);
       s.CreateRoot("VehicleCamera").AddComponent<FollowCamera>();
     });
     ASSERT_TRUE(engine.LoadSceneNow("Pad"));
@@ -116,13 +114,7 @@ class TrainingVehicleFixture : public ::testing::Test {
     return glm::length(kingpin - fifth);
   }
 
-  void Steps(int n) {
-    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
-    while (world->stats().steps < target) {
-      clock.Advance(0.02);
-      engine.RunFrame();
-    }
-  }
+  void Steps(int n) { scenarios::RunPhysicsSteps(clock, engine, *world, n); }
   void Drive(float throttle, float brake = 0.0F, float steer = 0.0F, bool handbrake = false) {
     registry->SetScriptedInput(DrivingInput{throttle, brake, steer, handbrake});
   }

@@ -24,6 +24,7 @@
 #include "route/play_ui.h"
 #include "route/player.h"
 #include "route/vehicles_manager.h"
+#include "scenarios/flat_ground.h"
 #include "scenes/route_trucks.h"
 
 namespace bv::test {
@@ -118,13 +119,9 @@ class RouteTruckFixture : public ::testing::Test {
   void Build(Scene& s) {
     s.CreateRoot("GameManager").AddComponent<GameManager>().CurrentMode = "brimvalemode";
     GameObject& world = s.CreateRoot("World");
-    // The road is a flat mesh, as the game's roads are (one huge box makes wheel rays
-    // imprecise).
     GameObject& road = world.AddChild("Road");
     road.SetTag("Road");
-    auto& ground = road.AddComponent<MeshCollider>();
-    ground.vertices = {{-400, 0, -800}, {400, 0, -800}, {400, 0, 800}, {-400, 0, 800}};
-    ground.indices = {0, 2, 1, 0, 3, 2};
+    scenarios::AddFlatGround(road, 400.0F, 800.0F);
     Box(world, "TerrainSlab", {kTerrainX, 0.5F, 0.0F}, {20.0F, 1.0F, 40.0F}, "Terrain", false);
     deadlyZone =
         &Box(world, "Cliff", {kDeadlyZoneX, 2.0F, 0.0F}, {10.0F, 4.0F, 30.0F}, "GameOver", true);

@@ -12,6 +12,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "scenarios/flat_ground.h"
 #include "scenarios/physics_test_scene.h"
 
 namespace bv::test {
@@ -37,13 +38,7 @@ class TruckFixture : public ::testing::Test {
     Steps(50);  // settle on the suspension
   }
 
-  void Steps(int n) {
-    const auto target = world->stats().steps + static_cast<std::uint64_t>(n);
-    while (world->stats().steps < target) {
-      clock.Advance(0.02);
-      engine.RunFrame();
-    }
-  }
+  void Steps(int n) { scenarios::RunPhysicsSteps(clock, engine, *world, n); }
   void Drive(float throttle, float brake = 0.0F, float steer = 0.0F, bool handbrake = false) {
     registry->SetScriptedInput(DrivingInput{throttle, brake, steer, handbrake});
   }
