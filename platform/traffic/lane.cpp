@@ -197,6 +197,42 @@ void Lane::MarkJunctions(const std::vector<TrafficJunction>& junctions) {
     boxes_.back().exit = length_ + boxes_.front().exit;
     boxes_.erase(boxes_.begin());
   }
+  TakeInTurnsBeforeBoxes();
+}
+
+void Lane::TakeInTurnsBeforeBoxes() {
+  // Where a lane turns through a junction on a wide arc, the turn starts before the box's
+  // edge: a vehicle waiting at that edge would already stand angled across the road, its
+  // nose in the path of traffic going straight over. The box starts where the lane still
+  // runs straight, a little before the turn.
+  constexpr float kStepBack = 0.5F;         // m
+  constexpr float kWindow = 6.0F;           // m, over which the heading change is measured
+  constexpr float kTurning = 1.0F / 45.0F;  // rad per m: tighter than a 45 m radius
+  constexpr float kMaxLeadIn = 25.0F;       // m
+  auto turning = [this](float s) {
+    const float c = std::clamp(
+        glm::dot(DirectionAt(s - kWindow * 0.5F), DirectionAt(s + kWindow * 0.5F)), -1.0F, 1.0F);
+    return std::acos(c) > kTurning * kWindow;
+  };
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    Box& b = boxes_[i];
+    // Never back into the box before it, nor past the start of an open lane.
+    float limit = closed_ ? b.enter - kMaxLeadIn : std::max(0.0F, b.enter - kMaxLeadIn);
+    if (i > 0) {
+      limit = std::max(limit, boxes_[i - 1].exit);
+    } else if (closed_ && boxes_.size() > 1) {
+      limit = std::max(limit, boxes_.back().exit - length_);
+    }
+    float enter = b.enter;
+    if (!turning(enter)) {
+      continue;
+    }
+    while (enter - kStepBack >= limit && turning(enter - kStepBack)) {
+      enter -= kStepBack;
+    }
+    // The window reaches half its width into the turn: step back out of it.
+    b.enter = std::max(limit, enter - kWindow * 0.5F);
+  }
 }
 
 std::optional<Lane::Box> Lane::JunctionAhead(float s, float ahead) const {

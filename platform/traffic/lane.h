@@ -31,7 +31,9 @@ class Lane {
   /// Largest heading change (radians) within the next `ahead` metres.
   float TurnAhead(float s, float ahead) const;
 
-  /// Where the lane runs through junction boxes (replaces any marked before).
+  /// Where the lane runs through junction boxes (replaces any marked before). A box starts
+  /// before its edge where the lane already turns there (a wide corner through the box), so
+  /// that a vehicle waiting at its mouth stands straight in its lane.
   void MarkJunctions(const std::vector<TrafficJunction>& junctions);
   /// A stretch of the lane inside a junction box, in metres from a point of the lane:
   /// `enter` is negative once the point is inside.
@@ -44,6 +46,7 @@ class Lane {
 
  private:
   int SegmentAt(float s) const;
+  void TakeInTurnsBeforeBoxes();
   std::vector<glm::vec3> points_;
   std::vector<float> cumulative_;
   float length_ = 0.0F;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -21,6 +22,10 @@ constexpr std::uint64_t kLookEvery = 3;
 // Far traffic looks ahead and casts its ground ray less often.
 constexpr std::uint64_t kFarLookEvery = 9;
 constexpr std::uint64_t kFarGroundEvery = 4;
+// The speed traffic comes up to a junction box's mouth at (m/s), and how far ahead (m) it
+// looks for the next box to slow for.
+constexpr float kJunctionSpeed = 7.0F;
+constexpr float kJunctionLook = 60.0F;
 // Far traffic comes back to full detail this much inside the focus radius (m).
 constexpr float kFarMargin = 10.0F;
 
@@ -189,7 +194,13 @@ void TrafficMover::FixedUpdate() {
     return;
   }
   const glm::vec3 p = o.WorldPosition();
+  const bool wasFar = far_;
   far_ = TrafficFarFromFocus(engine(), p, far_);
+  // Far traffic meets no far traffic, so two vehicles may come into each other's space out
+  // there; such a pair stays far until it is apart, so contacts never meet it overlapped.
+  if (wasFar && !far_ && driver->OverlapsTraffic()) {
+    far_ = true;
+  }
   rb->SetDistant(far_);
   const float dt = Dt(*this);
   const float want = driver->desiredSpeed();
@@ -221,26 +232,54 @@ void TrafficMover::FixedUpdate() {
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The look-ahead box: as wide as the vehicle and a little more (a truck standing half in the
+// lane is in the way of the whole car), `kBoxDepth` deep either side of its centre.
+constexpr float kBoxDepth = 0.4F;
+
+glm::vec3 LookBox(float vehicleWidth) {
+  return {std::max(0.5F, vehicleWidth * 0.5F) + 0.2F, 0.6F, kBoxDepth};
+}
+
+glm::vec3 FlatHeading(const GameObject& o) {
+  const glm::vec3 fwd = o.Forward();
+  return glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
+}
+
+/// Whether a look's sweep started inside the body it hit (a hit at once) and that body's
+/// middle is behind `self`'s: an overlapping vehicle that is to give way to `self`.
+bool StartsInsideOneBehind(const RaycastHit& hit, const GameObject& self,
+                           const glm::vec3& heading) {
+  constexpr float kAtOnce = 0.02F;  // m
+  if (hit.distance > kAtOnce || hit.body == nullptr) {
+    return false;
+  }
+  const GameObject& other = hit.body->gameObject();
+  const float ahead = glm::dot(other.WorldPosition() - self.WorldPosition(), heading);
+  return ahead < -0.01F || (ahead <= 0.01F && other.id() < self.id());
+}
+
+}  // namespace
+
 TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, const Rigidbody& rb,
                                                  const PathFollower& follower, float reach,
                                                  int legs) const {
   const GameObject& o = gameObject();
   const glm::vec3 up(0.0F, 1.0F, 0.0F);
   const float halfLength = std::max(0.0F, vehicleLength) * 0.5F;
-  // As wide as the vehicle and a little more: a truck standing half in the lane is in the
-  // way of the whole car.
-  constexpr float kBoxDepth = 0.4F;
-  const glm::vec3 box(std::max(0.5F, vehicleWidth * 0.5F) + 0.2F, 0.6F, kBoxDepth);
+  const glm::vec3 box = LookBox(vehicleWidth);
+  glm::vec3 heading = FlatHeading(o);
   // The first sweep starts in the vehicle's middle (its own body is ignored), so something
-  // already at its bumper is seen as well.
-  glm::vec3 from = o.WorldPosition() + up;
-  const glm::vec3 fwd = o.Forward();
-  glm::vec3 heading = glm::normalize(glm::vec3(fwd.x, 0.0F, fwd.z) + glm::vec3(0, 0, 1e-6F));
-  float swept = 0.0F;
+  // already at its bumper is seen as well. Far away, where traffic has no contacts with
+  // traffic, it starts at the rear: what stands inside its front half is ahead of it too.
+  const float behind = rb.isDistant() ? std::max(0.0F, halfLength - kBoxDepth) : 0.0F;
+  glm::vec3 from = o.WorldPosition() + up - heading * behind;
+  float swept = -behind;
   for (int leg = 1; leg <= legs; ++leg) {
     glm::vec3 to;
     if (legs == 1 || !follower.lane || follower.lane->empty()) {
-      to = from + heading * (halfLength + reach);
+      to = from + heading * (behind + halfLength + reach);
     } else {
       to = follower.lane->PointAt(follower.position + halfLength +
                                   reach * static_cast<float>(leg) / static_cast<float>(legs)) +
@@ -253,8 +292,24 @@ TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, cons
       continue;
     }
     heading = along / length;
-    const auto hit = world.SweepBox(from, box, Yaw(heading), heading, length,
-                                    layers::kVehicle | layers::kDynamic, &rb);
+    constexpr int kMask = layers::kVehicle | layers::kDynamic;
+    std::optional<RaycastHit> hit =
+        world.SweepBox(from, box, Yaw(heading), heading, length, kMask, &rb);
+    // Far traffic may stand inside another vehicle (see OverlapsTraffic). Of such a pair the
+    // one behind gives way: the one ahead looks on from its own front bumper.
+    if (hit && leg == 1 && StartsInsideOneBehind(*hit, o, heading)) {
+      const float skip = behind + halfLength + kBoxDepth;
+      hit.reset();
+      if (skip < length) {
+        hit = world.SweepBox(from + heading * skip, box, Yaw(heading), heading, length - skip,
+                             kMask, &rb);
+        if (hit && StartsInsideOneBehind(*hit, o, heading)) {
+          hit.reset();
+        } else if (hit) {
+          hit->distance += skip;
+        }
+      }
+    }
     if (hit) {
       Seen seen;
       seen.gap = std::max(0.0F, swept + hit->distance + kBoxDepth - halfLength);
@@ -265,6 +320,29 @@ TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, cons
     from = to;
   }
   return {};
+}
+
+bool TrafficAIDriver::OverlapsTraffic() const {
+  const Rigidbody* rb = body_.Get(*this);
+  const auto* world = engine().GetService<PhysicsWorld>();
+  if (rb == nullptr || world == nullptr) {
+    return false;
+  }
+  // Along the vehicle's own length both ways: forwards the box meets the rear of something
+  // whose rear is inside it, backwards the front of something whose front is.
+  const float inner = std::max(0.0F, vehicleLength) * 0.5F - kBoxDepth;
+  if (inner <= 0.05F) {
+    return false;
+  }
+  const GameObject& o = gameObject();
+  const glm::vec3 heading = FlatHeading(o);
+  const glm::vec3 middle = o.WorldPosition() + glm::vec3(0.0F, 1.0F, 0.0F);
+  const glm::vec3 box = LookBox(vehicleWidth);
+  const float yaw = Yaw(heading);
+  return world->SweepBox(middle - heading * inner, box, yaw, heading, 2.0F * inner,
+                         layers::kVehicle, rb) ||
+         world->SweepBox(middle + heading * inner, box, yaw, -heading, 2.0F * inner,
+                         layers::kVehicle, rb);
 }
 
 float TrafficAIDriver::GapToStopAt(const PathFollower& follower, float speed) const {
@@ -313,6 +391,17 @@ void TrafficAIDriver::FixedUpdate() {
   }
   if (turn_ > 0.2F) {
     want = std::min(want, std::max(4.0F, 9.0F / turn_));
+  }
+  // Junctions: it comes up to a box no faster than it can wait at the box's mouth from, for
+  // what it sees there only late (a truck crossing its way); at speed it would stop for it
+  // inside the box, on its turn, nose across the road.
+  if (follower->lane) {
+    const float front = follower->position + std::max(0.0F, vehicleLength) * 0.5F;
+    if (const auto box = follower->lane->JunctionAhead(front, kJunctionLook);
+        box && box->enter > 0.0F) {
+      want = std::min(want, std::sqrt(kJunctionSpeed * kJunctionSpeed +
+                                      2.0F * plannedDeceleration * box->enter));
+    }
   }
   // The end of an open lane is a stop.
   want = std::min(want, std::sqrt(2.0F * plannedDeceleration *

@@ -84,7 +84,8 @@ class PathFollower : public Component {
 };
 
 /// Sets the body's velocity each step: along the heading to the follower's point at the
-/// speed the driver asks for, with limited acceleration.
+/// speed the driver asks for, with limited acceleration. A far vehicle that stands inside
+/// another (far traffic meets no far traffic) stays far until the two are apart.
 class TrafficMover : public Component {
   BV_COMPONENT(TrafficMover)
  public:
@@ -109,10 +110,10 @@ class TrafficMover : public Component {
 };
 
 /// Chooses the speed: its lane's target speed, less in bends, and less for whatever is
-/// ahead in its lane (the player's truck included), stopping short of it. It never stops
-/// inside a junction box of its lane: when something stands in the box or just beyond it, so
-/// that the vehicle could not leave the box, it waits at the box's mouth; once inside it
-/// drives on and clears the box.
+/// ahead in its lane (the player's truck included), stopping short of it. It comes up to a
+/// junction box at town pace (25 km/h) and never stops inside one: when something stands in
+/// the box or just beyond it, so that the vehicle could not leave the box, it waits at the
+/// box's mouth; once inside it drives on and clears the box.
 class TrafficAIDriver : public Component {
   BV_COMPONENT(TrafficAIDriver)
  public:
@@ -134,6 +135,9 @@ class TrafficAIDriver : public Component {
   /// Gap from the front bumper to the nearest thing ahead in the last look (m), or a
   /// large number.
   float clearAhead() const { return clear_; }
+  /// Whether another vehicle stands inside this one's length, ahead or behind (far traffic
+  /// has no contacts with far traffic, so two may drive into each other's space there).
+  bool OverlapsTraffic() const;
 
   void FixedUpdate() override;
 

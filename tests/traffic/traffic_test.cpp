@@ -498,3 +498,69 @@ TEST_F(Traffic, SwitchingOnInsideTheVolumeKeepsItInside) {
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+// Far traffic has no contacts with other far traffic, and switched-off traffic is seen by
+// nothing but the toggle volume: a car leaving the volume drives into the space of one that
+// stands switched off beyond its edge, and the volume, moving on, may switch that one on while
+// the two are overlapped. Here the car comes up behind the truck standing across its lane and
+// stops right where a switched-off one stands. Coming back near the player, the pair must not
+// meet overlapped (contacts between them would fling them); once the truck has gone, the one
+// ahead drives off first and the other follows at a distance.
+TEST_F(Traffic, AnOverlappedFarPairComesApartBeforeItsContactsResume) {
+  GameObject& focus = engine.CreateObject("Focus");
+  focus.local().position = {0, 0, 400};  // 700 m from the road: all far
+  focus.AddComponent<TrafficFocus>();
+  CarPath& path = Road(-300.0F, 900.0F, 0.0F, TrafficFlow::Forward);
+  const auto lane = path.BuildLanes().front();
+  const float laneZ = lane->PointAt(0.0F).z;
+  const auto place = [&](const char* name, float s) -> GameObject& {
+    GameObject& car = engine.CreateObject(name);
+    car.SetActive(false);
+    car.SetWorldPosition(lane->PointAt(s));
+    car.SetWorldRotation(QuatFromEulerDegrees({0.0F, 90.0F, 0.0F}));
+    BuildTrafficVehicle(car, TrafficVehicleTemplate{}, lane, s);
+    car.SetActive(true);
+    return car;
+  };
+  GameObject* truck = engine.FindPath(physics_test_scene::kTruck);
+  Rigidbody* truckBody = truck->GetComponent<Rigidbody>();
+  const glm::vec3 parked = lane->PointAt(160.0F);
+  truckBody->Teleport(parked, glm::angleAxis(0.0F, glm::vec3(0, 1, 0)));  // across the lane
+  GameObject& behind = place("Behind", 20.0F);
+  Steps(1250);  // 25 s
+  ASSERT_LT(glm::length(behind.GetComponent<Rigidbody>()->velocity()), 0.05F);
+  // A switched-off car stood a little ahead of where it stopped.
+  const float stopped = lane->Project(behind.WorldPosition());
+  GameObject& ahead = place("Ahead", stopped + 1.5F);
+  SwitchTrafficVehicle(ahead, false);
+  Steps(5);
+  SwitchTrafficVehicle(ahead, true);
+  const auto apart = [&] { return ahead.WorldPosition().x - behind.WorldPosition().x; };
+  ASSERT_LT(std::abs(apart()), 2.0F);
+  // The player comes near while the truck still holds them up; then the truck drives off.
+  Steps(50);
+  float worstSpeed = 0.0F;
+  float worstSide = 0.0F;
+  for (int i = 0; i < 1000; ++i) {  // 20 s
+    focus.local().position = behind.WorldPosition() + glm::vec3(0.0F, 0.0F, 20.0F);
+    if (i == 250) {
+      truckBody->Teleport(parked + glm::vec3(0.0F, 0.0F, 400.0F), truck->WorldRotation());
+    }
+    Steps(1);
+    for (GameObject* car : {&ahead, &behind}) {
+      worstSpeed = std::max(worstSpeed, glm::length(car->GetComponent<Rigidbody>()->velocity()));
+      worstSide = std::max(worstSide, std::abs(car->WorldPosition().z - laneZ));
+    }
+  }
+  EXPECT_LT(worstSpeed, 15.0F) << "flung";
+  EXPECT_LT(worstSide, 0.5F) << "pushed off the lane";
+  EXPECT_GT(apart(), TrafficVehicleTemplate{}.length + 1.0F) << "the one ahead went first";
+  EXPECT_FALSE(ahead.GetComponent<Rigidbody>()->isDistant());
+  EXPECT_FALSE(behind.GetComponent<Rigidbody>()->isDistant());
+}
+
+}  // namespace
+}  // namespace bv::test
