@@ -22,12 +22,16 @@
 namespace bv {
 namespace {
 
-// One vertex attribute of an interleaved buffer, read as floats.
+// Where one vertex attribute lies in the bound interleaved buffer, read as floats.
+void Pointer(GLuint index, GLint components, GLenum type, bool normalized, GLsizei stride,
+             std::size_t offset) {
+  glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                        reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
 void Attribute(GLuint index, GLint components, GLenum type, bool normalized, GLsizei stride,
                std::size_t offset) {
   glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                        reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+  Pointer(index, components, type, normalized, stride, offset);
 }
 void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
   Attribute(index, components, GL_FLOAT, false, stride, offset);
@@ -165,6 +169,12 @@ bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) 
   }
   CountPrograms();
   glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &meshVao_);
+  glBindVertexArray(meshVao_);
+  for (GLuint attribute = 0; attribute < 4; ++attribute) {
+    glEnableVertexAttribArray(attribute);
+  }
+  glBindVertexArray(0);
   BuildSkyGeometry();
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -186,9 +196,9 @@ bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) 
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The rows in use come with the first UI draw; the others are never sampled.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED,
-               GL_UNSIGNED_BYTE, font_->pixels().data());
-  font_->MarkUploaded();
+               GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -278,8 +288,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &sunVbo_);
   glDeleteVertexArrays(1, &starsVao_);
   glDeleteBuffers(1, &starsVbo_);
+  glDeleteVertexArrays(1, &meshVao_);
   for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
@@ -308,16 +318,26 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) {
+  if (!mesh) {
+    return nullptr;
+  }
+  if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
+    GpuMesh& g = it->second;
+    if (g.vbo != 0 && g.source.lock() == mesh && g.revision == mesh->revision) {
+      g.lastUsed = frame_;
+      return &g;
+    }
+  }
+  if (mesh->indices.empty() || mesh->vertices.empty()) {
+    if (mesh->dataReleased() && reportedReleased_.insert(mesh.get()).second) {
+      LogError("render", "mesh '" + mesh->name +
+                             "' was freed after another upload (GPU only); not drawn here");
+    }
     return nullptr;
   }
   GpuMesh& g = meshes_[mesh.get()];
   g.lastUsed = frame_;
-  if (g.vao != 0 && g.source.lock() == mesh && g.revision == mesh->revision) {
-    return &g;
-  }
-  if (g.vao == 0) {
-    glGenVertexArrays(1, &g.vao);
+  if (g.vbo == 0) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
@@ -331,7 +351,10 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     g.revision = mesh->revision;
     return nullptr;
   }
-  glBindVertexArray(g.vao);
+  // The element buffer binding belongs to the bound vertex array: the mesh one, which the
+  // next draw points at its own mesh again.
+  glBindVertexArray(meshVao_);
+  boundMesh_ = nullptr;
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   std::vector<GpuVertex> packed;
   packed.reserve(mesh->vertices.size());
@@ -340,16 +363,27 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
                packed.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   g.indexType = UploadIndices(mesh->indices, mesh->vertices.size());
-  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-  FloatAttribute(0, 3, stride, offsetof(GpuVertex, position));
-  Attribute(1, 4, GL_INT_2_10_10_10_REV, true, stride, offsetof(GpuVertex, normal));
-  Attribute(2, 4, GL_HALF_FLOAT, false, stride, offsetof(GpuVertex, color));
-  FloatAttribute(3, 2, stride, offsetof(GpuVertex, uv));
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(mesh->indices.size());
   g.source = mesh;
   g.revision = mesh->revision;
+  mesh->ReleaseData();
   return &g;
+}
+
+void GlRenderer::BindMesh(const GpuMesh& g) {
+  glBindVertexArray(meshVao_);
+  if (boundMesh_ == &g) {
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  Pointer(0, 3, GL_FLOAT, false, stride, offsetof(GpuVertex, position));
+  Pointer(1, 4, GL_INT_2_10_10_10_REV, true, stride, offsetof(GpuVertex, normal));
+  Pointer(2, 4, GL_HALF_FLOAT, false, stride, offsetof(GpuVertex, color));
+  Pointer(3, 2, GL_FLOAT, false, stride, offsetof(GpuVertex, uv));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  boundMesh_ = &g;
 }
 
 GLuint GlRenderer::Texture(const Engine& engine, const std::string& name, bool forUi) {
@@ -444,8 +478,10 @@ void GlRenderer::EnsureShadowMap(int size) {
     glGenTextures(1, &shadowMap_);
   }
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve 6 mm over the sun's 400 m depth range, finer than the bias; a software
+  // renderer keeps 24-bit depth in 32 bits, twice the memory.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -473,11 +509,15 @@ void GlRenderer::Render(const Engine& engine, int width, int height) {
   glViewport(0, 0, width, height);
   DrawUi(engine, width, height);
   CountPrograms();
-  // Forget meshes nobody drew for a while (their objects are gone).
+  // Forget meshes whose objects are gone, and those nobody drew for a while that could be
+  // uploaded again (a GPU-only mesh has nothing left to upload from).
   if (frame_ % 300 == 0) {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
-      if (it->second.source.expired() || frame_ - it->second.lastUsed > 600) {
-        glDeleteVertexArrays(1, &it->second.vao);
+      const std::shared_ptr<const Mesh> source = it->second.source.lock();
+      if (!source || (!source->dataReleased() && frame_ - it->second.lastUsed > 600)) {
+        if (boundMesh_ == &it->second) {
+          boundMesh_ = nullptr;
+        }
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ibo);
         it = meshes_.erase(it);
@@ -672,7 +712,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
         continue;
       }
       SetMat4(shadow_.Uniform("uModel"), caster.model);
-      glBindVertexArray(caster.gpu->vao);
+      BindMesh(*caster.gpu);
       glDrawElements(GL_TRIANGLES, caster.gpu->count, caster.gpu->indexType, nullptr);
       ++stats_.drawCalls;
     }
@@ -776,7 +816,7 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       glBindTexture(GL_TEXTURE_2D, Texture(engine, mat.texture));
       lastMaterial = &mat;
     }
-    glBindVertexArray(item.gpu->vao);
+    BindMesh(*item.gpu);
     glDrawElements(GL_TRIANGLES, item.gpu->count, item.gpu->indexType, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -47,10 +48,12 @@ class GlRenderer final : public Renderer {
 
  private:
   GlRenderer() = default;
+  // A mesh's buffers. All meshes share one vertex array (same layout, pointed at the mesh
+  // drawn): Mesa spends about 5 kB on each vertex array, and a route level has thousands
+  // of meshes.
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     std::uint64_t revision = 0;
-    GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei count = 0;
@@ -95,6 +98,8 @@ class GlRenderer final : public Renderer {
 
   bool Init(bool softwareDriver, Shaders shaders, std::string& error);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  /// Binds the mesh vertex array pointed at `g`'s buffers, for drawing it.
+  void BindMesh(const GpuMesh& g);
   GLuint Texture(const Engine& engine, const std::string& name, bool forUi = false);
   void EnsureTarget(Target& t, int width, int height, int samples, bool withColorTexture);
   void EnsureShadowMap(int size);
@@ -114,6 +119,9 @@ class GlRenderer final : public Renderer {
   GlProgram stars_;
   GlProgram ui_;
   GLuint emptyVao_ = 0;
+  GLuint meshVao_ = 0;
+  // The mesh the mesh vertex array points at, null when unknown.
+  const GpuMesh* boundMesh_ = nullptr;
   GLuint skyVao_ = 0;
   GLuint skyVbo_ = 0;
   GLuint skyIbo_ = 0;
@@ -136,6 +144,8 @@ class GlRenderer final : public Renderer {
   Target sceneTarget_;
   Target resolveTarget_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  // GPU-only meshes met after their data was freed, each reported once.
+  std::unordered_set<const Mesh*> reportedReleased_;
   std::unordered_map<std::string, GLuint> textures_;
   std::uint64_t texturesRevision_ = 0;
   std::unique_ptr<FontAtlas> font_;
