@@ -101,6 +101,8 @@ void BM_PlayLevelFrame(benchmark::State& state) {
   state.counters["fps_median"] = 1000.0 / std::max(Median(total), 1e-6);
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["mesh_buffers"] = stats.meshBuffers;
+  state.counters["mesh_buffer_MB"] = static_cast<double>(stats.meshBufferBytes) / 1e6;
 }
 BENCHMARK(BM_PlayLevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -389,9 +389,12 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     return nullptr;
   }
   GpuMesh& g = meshes_[mesh.get()];
+  const bool pooled = mesh->gpuOnly && mesh->vertices.size() <= kPoolVertices &&
+                      mesh->indices.size() <= kPoolIndices;
   // A stale entry (its mesh died and another took its address, or it was rebuilt) gives
-  // its pool range back; buffers of its own are filled again.
-  if (g.pool != nullptr) {
+  // back its pool range, or its own buffers when the new mesh goes into a pool; buffers of
+  // its own are otherwise filled again.
+  if (g.pool != nullptr || (pooled && g.vbo != 0)) {
     Forget(g);
   }
   g.lastUsed = frame_;
@@ -416,8 +419,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   // next draw points at its own mesh again.
   glBindVertexArray(meshVao_);
   boundVbo_ = 0;
-  if (mesh->gpuOnly && mesh->vertices.size() <= kPoolVertices &&
-      mesh->indices.size() <= kPoolIndices) {
+  if (pooled) {
     MeshPool& pool = PoolFor(layout.byteColor, layout.uv, layout.Stride(), mesh->vertices.size(),
                              mesh->indices.size());
     const auto base = static_cast<std::uint32_t>(pool.vertices);
@@ -445,6 +447,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     if (g.vbo == 0) {
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ibo);
+      meshBuffers_ += 2;
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size()), packed.data(),
@@ -452,6 +455,12 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     g.indexType = UploadIndices(mesh->indices, mesh->vertices.size());
     g.indexOffset = 0;
+    meshBufferBytes_ -= g.bytes;
+    g.bytes = static_cast<std::int64_t>(packed.size() +
+                                        mesh->indices.size() * (g.indexType == GL_UNSIGNED_SHORT
+                                                                    ? sizeof(std::uint16_t)
+                                                                    : sizeof(std::uint32_t)));
+    meshBufferBytes_ += g.bytes;
   }
   glBindVertexArray(0);
   mesh->ReleaseData();
@@ -479,6 +488,9 @@ GlRenderer::MeshPool& GlRenderer::PoolFor(bool byteColor, bool uv, std::size_t s
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(kPoolIndices * sizeof(std::uint16_t)), nullptr,
                GL_STATIC_DRAW);
+  meshBuffers_ += 2;
+  meshBufferBytes_ +=
+      static_cast<std::int64_t>(kPoolVertices * stride + kPoolIndices * sizeof(std::uint16_t));
   pools_.push_back(std::move(pool));
   return *pools_.back();
 }
@@ -491,6 +503,12 @@ void GlRenderer::Forget(GpuMesh& g) {
     if (--g.pool->live == 0) {
       glDeleteBuffers(1, &g.pool->vbo);
       glDeleteBuffers(1, &g.pool->ibo);
+      meshBuffers_ -= 2;
+      VertexLayout layout;
+      layout.byteColor = g.pool->byteColor;
+      layout.uv = g.pool->uv;
+      meshBufferBytes_ -= static_cast<std::int64_t>(kPoolVertices * layout.Stride() +
+                                                    kPoolIndices * sizeof(std::uint16_t));
       const MeshPool* gone = g.pool;
       pools_.erase(
           std::find_if(pools_.begin(), pools_.end(),
@@ -499,6 +517,8 @@ void GlRenderer::Forget(GpuMesh& g) {
   } else if (g.vbo != 0) {
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
+    meshBuffers_ -= 2;
+    meshBufferBytes_ -= g.bytes;
   }
   g = GpuMesh{};
 }
@@ -671,6 +691,8 @@ void GlRenderer::Render(const Engine& engine, int width, int height) {
       }
     }
   }
+  stats_.meshBuffers = meshBuffers_;
+  stats_.meshBufferBytes = meshBufferBytes_;
 }
 
 GlProgram& GlRenderer::SceneProgram(bool textured, int shadow, bool lamps) {
@@ -1042,15 +1064,15 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
 void GlRenderer::UploadFontAtlas() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (font_->rows() > fontTextureRows_) {
-    // The texture holds the atlas's top rows, a power of two of them that covers the rows
-    // in use: a software renderer keeps (and clears) every texel it is given, and a route
-    // level's interface fills about a tenth of the 2048 rows. Glyph coordinates stay
+    // The texture holds the atlas's top rows, whole blocks of them that cover the rows in
+    // use: a software renderer keeps (and clears) every texel it is given, and a route
+    // level's interface fills about a quarter of the 2048 rows. Glyph coordinates stay
     // relative to the whole atlas; the UI shader scales them (uUvScale).
-    int rows = 256;
-    while (rows < font_->rows()) {
-      rows *= 2;
-    }
-    fontTextureRows_ = std::min(rows, FontAtlas::kAtlasSize);
+    constexpr int kRowBlock = 128;
+    fontTextureRows_ =
+        std::min((font_->rows() + kRowBlock - 1) / kRowBlock * kRowBlock, FontAtlas::kAtlasSize);
+    LogInfo("render", "font texture grows to " + std::to_string(fontTextureRows_) + " of " +
+                          std::to_string(FontAtlas::kAtlasSize) + " atlas rows");
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, fontTextureRows_, 0, GL_RED,
                  GL_UNSIGNED_BYTE, nullptr);

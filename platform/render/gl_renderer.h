@@ -76,6 +76,8 @@ class GlRenderer final : public Renderer {
     bool uv = true;
     // Its indices point past its vertices: never drawn.
     bool rejected = false;
+    // Bytes of its own buffers (0 in a pool).
+    std::int64_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
   struct DrawItem {
@@ -151,6 +153,8 @@ class GlRenderer final : public Renderer {
   bool boundByteColor_ = false;
   bool boundUv_ = false;
   std::vector<std::unique_ptr<MeshPool>> pools_;
+  int meshBuffers_ = 0;
+  std::int64_t meshBufferBytes_ = 0;
   GLuint skyVao_ = 0;
   GLuint skyVbo_ = 0;
   GLuint skyIbo_ = 0;
