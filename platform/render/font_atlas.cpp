@@ -165,7 +165,7 @@ Glyph FontAtlas::Rasterise(char32_t codepoint, int px, bool bold) {
     return Box(px);
   }
   if (bold && !bold_ && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Outline_Embolden(&f->glyph->outline, px * 3);
+    FT_Outline_Embolden(&f->glyph->outline, static_cast<FT_Pos>(px) * 3);
   }
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) {
     return Box(px);

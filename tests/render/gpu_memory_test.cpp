@@ -231,8 +231,10 @@ TEST_F(GpuMemoryTest, SmallStaticMeshesShareAFewBuffersThatGoWithTheirMeshes) {
       cam.AddComponent<Camera>();
       for (int i = 0; i < 200; ++i) {
         GameObject& o = scene.CreateRoot("Small");
-        o.local().position = {-9.75F + 0.5F * static_cast<float>(i % 40),
-                              -1.25F + 0.5F * static_cast<float>(i / 40), 0.0F};
+        const int column = i % 40;
+        const int row = i / 40;
+        o.local().position = {-9.75F + 0.5F * static_cast<float>(column),
+                              -1.25F + 0.5F * static_cast<float>(row), 0.0F};
         o.AddComponent<MeshRenderer>(meshes[static_cast<std::size_t>(i)],
                                      Unlit("Green", {0, 1, 0, 1}));
       }
