@@ -81,8 +81,9 @@ void AddSun(Scene& scene) {
 
 // Colours the land beyond height and slope: sand and sea bed at the coast, bare earth
 // where the roads cut into it or were built up, and patches of lighter and darker grass.
-MeshPtr Tinted(const MeshPtr& built, const RouteWorldLayout& layout) {
-  auto mesh = std::make_shared<Mesh>(*built);
+// The chunk is this world's alone and only drawn, so its CPU copy goes once on the GPU.
+MeshPtr Tinted(std::shared_ptr<Mesh> mesh, const RouteWorldLayout& layout) {
+  mesh->gpuOnly = true;
   const glm::vec3 sand{0.78F, 0.72F, 0.54F};
   const glm::vec3 seabed{0.45F, 0.48F, 0.42F};
   const glm::vec3 earth{0.52F, 0.44F, 0.33F};
@@ -263,10 +264,15 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
       style.railRight = !turning && (road.railRight || DropBeside(layout, land, piece, 1.0F));
       GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
       o.SetTag("Road");
-      auto& detail = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), looks.plain);
+      // Both levels are this piece's alone and only drawn (the collider has its own copy).
+      std::shared_ptr<Mesh> detailMesh = BuildRoadMesh(piece, style);
+      std::shared_ptr<Mesh> plainMesh = BuildRoadMesh(piece, simple);
+      detailMesh->gpuOnly = true;
+      plainMesh->gpuOnly = true;
+      auto& detail = o.AddComponent<MeshRenderer>(detailMesh, looks.plain);
       detail.castShadows = false;
       detail.drawDistance = kRoadDetailUntil;
-      auto& plain = o.AddComponent<MeshRenderer>(BuildRoadMesh(piece, simple), looks.plain);
+      auto& plain = o.AddComponent<MeshRenderer>(plainMesh, looks.plain);
       plain.castShadows = false;
       plain.drawFrom = kRoadDetailUntil;
       AddRoadCollider(o, piece, layout.roadWidth, style.railLeft, style.railRight);

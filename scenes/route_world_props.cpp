@@ -249,15 +249,22 @@ void AddRouteWorldProps(Scene& scene, const RouteWorldLayout& layout, const Heig
   ScatterNature(layout, land, blocks);
   AddTownsAndHarbour(layout, blocks);
   AddJunctionSigns(layout, blocks);
+  // Each block is built for this world alone and only drawn: its CPU copy can go once it
+  // is on the GPU.
+  auto built = [](MeshBuilder& builder) {
+    std::shared_ptr<Mesh> mesh = builder.Build();
+    mesh->gpuOnly = true;
+    return mesh;
+  };
   GameObject& nature = props.AddChild("Nature");
   for (auto& [key, builder] : blocks.trees) {
-    auto& r = nature.AddChild("Block").AddComponent<MeshRenderer>(builder.Build(), material);
+    auto& r = nature.AddChild("Block").AddComponent<MeshRenderer>(built(builder), material);
     r.drawDistance = kTreesUntil;
     r.castShadows = false;
   }
   GameObject& towns = props.AddChild("Towns");
   for (auto& [key, builder] : blocks.builds) {
-    towns.AddChild("Block").AddComponent<MeshRenderer>(builder.Build(), material);
+    towns.AddChild("Block").AddComponent<MeshRenderer>(built(builder), material);
   }
   GameObject& ring = props.AddChild("DistantMountains");
   auto& r =

@@ -98,6 +98,8 @@ inline void ReportFrames(benchmark::State& state, const FrameSamples& samples,
   }
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["mesh_buffers"] = stats.meshBuffers;
+  state.counters["mesh_buffer_MB"] = static_cast<double>(stats.meshBufferBytes) / 1e6;
 }
 
 }  // namespace bv::bench

@@ -31,7 +31,6 @@ int ClampSize(int px) {
 }  // namespace
 
 FontAtlas::FontAtlas(const std::filesystem::path& regular, const std::filesystem::path& bold) {
-  pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
   Clear();
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) {
@@ -66,8 +65,23 @@ std::unique_ptr<FontAtlas> FontAtlas::LoadDefault() {
   return std::make_unique<FontAtlas>(dir / "DejaVuSans.ttf", dir / "DejaVuSans-Bold.ttf");
 }
 
+void FontAtlas::Grow(int bottom) {
+  // A route level's interface fills about a tenth of the atlas: storing (and uploading)
+  // only the rows in use saves most of its 4 MB on the CPU and again on the GPU.
+  constexpr int kBlock = 64;
+  const int before = rows();
+  if (bottom <= before) {
+    return;
+  }
+  const int after = std::min(kAtlasSize, (bottom + kBlock - 1) / kBlock * kBlock);
+  pixels_.resize(static_cast<std::size_t>(after) * kAtlasSize, 0);
+  dirtyTop_ = std::min(dirtyTop_, before);
+  dirtyBottom_ = std::max(dirtyBottom_, after);
+}
+
 void FontAtlas::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
+  Grow(kSolid);
   for (int y = 0; y < kSolid; ++y) {
     for (int x = 0; x < kSolid; ++x) {
       pixels_[static_cast<std::size_t>(y) * kAtlasSize + x] = 255;
@@ -75,7 +89,7 @@ void FontAtlas::Clear() {
   }
   glyphs_.clear();
   dirtyTop_ = 0;
-  dirtyBottom_ = kAtlasSize;
+  dirtyBottom_ = rows();
   shelfX_ = kSolid + kPad;
   shelfY_ = 0;
   shelfH_ = kSolid;
@@ -151,7 +165,7 @@ Glyph FontAtlas::Rasterise(char32_t codepoint, int px, bool bold) {
     return Box(px);
   }
   if (bold && !bold_ && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Outline_Embolden(&f->glyph->outline, px * 3);
+    FT_Outline_Embolden(&f->glyph->outline, static_cast<FT_Pos>(px) * 3);
   }
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) {
     return Box(px);
@@ -174,6 +188,8 @@ Glyph FontAtlas::Rasterise(char32_t codepoint, int px, bool bold) {
       return Box(px);
     }
   }
+  // The row under the glyph too: filtering at its lower edge reads it.
+  Grow(y + h + kPad);
   for (int row = 0; row < h; ++row) {
     const unsigned char* src = bmp.buffer + static_cast<std::ptrdiff_t>(row) * bmp.pitch;
     std::copy(src, src + w,

@@ -44,11 +44,14 @@ class FontAtlas {
   float Ascender(int pixelSize) const;
   float LineHeight(int pixelSize) const;
 
-  /// Single-channel coverage, kAtlasSize² bytes; `revision` changes with every new glyph.
+  /// Single-channel coverage of the atlas's top `rows()` rows (kAtlasSize bytes each); the
+  /// rows below hold no glyph yet and are not stored. `revision` changes with every new
+  /// glyph.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  int rows() const { return static_cast<int>(pixels_.size() / kAtlasSize); }
   std::uint64_t revision() const { return revision_; }
-  /// Rows changed since the last MarkUploaded (top inclusive, bottom exclusive); empty when
-  /// top >= bottom.
+  /// Rows changed since the last MarkUploaded (top inclusive, bottom exclusive, never below
+  /// rows()); empty when top >= bottom. Rows the atlas grows by count as changed.
   int dirtyTop() const { return dirtyTop_; }
   int dirtyBottom() const { return dirtyBottom_; }
   void MarkUploaded() {
@@ -61,6 +64,8 @@ class FontAtlas {
  private:
   struct Face;
   bool Pack(int w, int h, int& x, int& y);
+  // Stores rows down to `bottom` (exclusive), zeroed, in whole blocks.
+  void Grow(int bottom);
   void Clear();
   Glyph Rasterise(char32_t codepoint, int pixelSize, bool bold);
   Glyph Box(int pixelSize);
@@ -76,7 +81,7 @@ class FontAtlas {
   std::uint64_t revision_ = 1;
   std::uint64_t generation_ = 1;
   int dirtyTop_ = 0;
-  int dirtyBottom_ = kAtlasSize;
+  int dirtyBottom_ = 0;
 };
 
 }  // namespace bv

@@ -91,6 +91,10 @@ bool GlProgram::Ensure(std::string& error) {
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
+  // An attached shader lives on with its compiled form (about half a megabyte on Mesa)
+  // until the program is deleted; the linked program no longer needs it.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include <glm/gtc/constants.hpp>
@@ -10,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/packing.hpp>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -22,31 +24,70 @@
 namespace bv {
 namespace {
 
-// One vertex attribute of an interleaved buffer, read as floats.
+// Where one vertex attribute lies in the bound interleaved buffer, read as floats.
+void Pointer(GLuint index, GLint components, GLenum type, bool normalized, GLsizei stride,
+             std::size_t offset) {
+  glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                        reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
 void Attribute(GLuint index, GLint components, GLenum type, bool normalized, GLsizei stride,
                std::size_t offset) {
   glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                        reinterpret_cast<void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+  Pointer(index, components, type, normalized, stride, offset);
 }
 void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset) {
   Attribute(index, components, GL_FLOAT, false, stride, offset);
 }
 
-// A mesh vertex as the GPU keeps it: two thirds of the size of `Vertex`, which matters on a
-// phone whose graphics memory is its main memory. The normal is three signed 10-bit parts,
-// the colour four half floats (vertex colours may exceed 1).
-struct GpuVertex {
-  glm::vec3 position;
-  std::uint32_t normal;
-  std::uint64_t color;
-  glm::vec2 uv;
-};
-static_assert(sizeof(GpuVertex) == 32);
+// A mesh vertex as the GPU keeps it, 20 to 32 bytes instead of the 48 of `Vertex`, which
+// matters on a phone whose graphics memory is its main memory: the position as three
+// floats, the normal as three signed 10-bit parts, the colour as four bytes when every part
+// lies in 0..1 and as four half floats when one goes past (lamp glows), and the texture
+// coordinate only when some vertex of the mesh has one (most of the world is untextured).
+struct VertexLayout {
+  bool byteColor = false;
+  bool uv = true;
 
-GpuVertex Packed(const Vertex& v) {
-  const glm::vec3 n = glm::clamp(v.normal, glm::vec3(-1.0F), glm::vec3(1.0F));
-  return {v.position, glm::packSnorm3x10_1x2(glm::vec4(n, 0.0F)), glm::packHalf4x16(v.color), v.uv};
+  static constexpr std::size_t kNormalOffset = 12;
+  static constexpr std::size_t kColorOffset = 16;
+  std::size_t UvOffset() const { return byteColor ? 20 : 24; }
+  std::size_t Stride() const { return UvOffset() + (uv ? 8 : 0); }
+};
+
+VertexLayout LayoutFor(const std::vector<Vertex>& vertices) {
+  VertexLayout layout;
+  layout.byteColor = std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
+    return glm::all(glm::greaterThanEqual(v.color, glm::vec4(0.0F))) &&
+           glm::all(glm::lessThanEqual(v.color, glm::vec4(1.0F)));
+  });
+  layout.uv = std::any_of(vertices.begin(), vertices.end(),
+                          [](const Vertex& v) { return v.uv != glm::vec2(0.0F); });
+  return layout;
+}
+
+std::vector<std::uint8_t> PackedVertices(const std::vector<Vertex>& vertices,
+                                         const VertexLayout& layout) {
+  const std::size_t stride = layout.Stride();
+  std::vector<std::uint8_t> bytes(vertices.size() * stride);
+  std::uint8_t* out = bytes.data();
+  for (const Vertex& v : vertices) {
+    const glm::vec3 n = glm::clamp(v.normal, glm::vec3(-1.0F), glm::vec3(1.0F));
+    const std::uint32_t normal = glm::packSnorm3x10_1x2(glm::vec4(n, 0.0F));
+    std::memcpy(out, &v.position, sizeof(glm::vec3));
+    std::memcpy(out + VertexLayout::kNormalOffset, &normal, sizeof(normal));
+    if (layout.byteColor) {
+      const std::uint32_t color = glm::packUnorm4x8(v.color);
+      std::memcpy(out + VertexLayout::kColorOffset, &color, sizeof(color));
+    } else {
+      const std::uint64_t color = glm::packHalf4x16(v.color);
+      std::memcpy(out + VertexLayout::kColorOffset, &color, sizeof(color));
+    }
+    if (layout.uv) {
+      std::memcpy(out + layout.UvOffset(), &v.uv, sizeof(glm::vec2));
+    }
+    out += stride;
+  }
+  return bytes;
 }
 
 // Uploads `indices` as 16-bit indices when the vertices allow it; returns the index type.
@@ -68,6 +109,10 @@ constexpr float kShadowRange = 55.0F;
 // Below this sun strength (the night's moonlight) shadows are not worth their cost.
 constexpr float kShadowsFromSun = 0.3F;
 constexpr std::size_t kMaxLamps = 4;
+// A shared mesh buffer pair: up to this many vertices (16-bit indices include the mesh's
+// first vertex) and indices. Smooth terrain has about five indices per vertex.
+constexpr std::size_t kPoolVertices = 16384;
+constexpr std::size_t kPoolIndices = 65536;
 
 GLuint MakeTexture(const RgbaImage& img, bool repeat, bool mipmaps, bool anisotropic) {
   GLuint t = 0;
@@ -92,6 +137,15 @@ GLuint MakeTexture(const RgbaImage& img, bool repeat, bool mipmaps, bool anisotr
   }
   return t;
 }
+
+}  // namespace
+
+// Where a mesh's indices start in its element buffer, as GL takes it.
+const void* GlRenderer::IndexPointer(const GpuMesh& g) {
+  return reinterpret_cast<const void*>(g.indexOffset);  // NOLINT(performance-no-int-to-ptr)
+}
+
+namespace {
 
 void SetMat4(GLint loc, const glm::mat4& m) {
   glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
@@ -165,6 +219,12 @@ bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) 
   }
   CountPrograms();
   glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &meshVao_);
+  glBindVertexArray(meshVao_);
+  for (GLuint attribute = 0; attribute < 4; ++attribute) {
+    glEnableVertexAttribArray(attribute);
+  }
+  glBindVertexArray(0);
   BuildSkyGeometry();
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -183,12 +243,9 @@ bool GlRenderer::Init(bool softwareDriver, Shaders shaders, std::string& error) 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   font_ = FontAtlas::LoadDefault();
+  // Its storage comes with the first UI draw (UploadFontAtlas).
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED,
-               GL_UNSIGNED_BYTE, font_->pixels().data());
-  font_->MarkUploaded();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -278,10 +335,16 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &sunVbo_);
   glDeleteVertexArrays(1, &starsVao_);
   glDeleteBuffers(1, &starsVbo_);
+  glDeleteVertexArrays(1, &meshVao_);
   for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+    if (m.pool == nullptr && m.vbo != 0) {
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+  }
+  for (const auto& pool : pools_) {
+    glDeleteBuffers(1, &pool->vbo);
+    glDeleteBuffers(1, &pool->ibo);
   }
   for (auto& [name, t] : textures_) {
     if (t != placeholder_) {
@@ -308,48 +371,188 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty() || mesh->vertices.empty()) {
+  if (!mesh) {
+    return nullptr;
+  }
+  if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
+    GpuMesh& g = it->second;
+    if (g.source.lock() == mesh && g.revision == mesh->revision && (g.vbo != 0 || g.rejected)) {
+      g.lastUsed = frame_;
+      return g.rejected ? nullptr : &g;
+    }
+  }
+  if (mesh->indices.empty() || mesh->vertices.empty()) {
+    if (mesh->dataReleased() && reportedReleased_.insert(mesh.get()).second) {
+      LogError("render", "mesh '" + mesh->name +
+                             "' was freed after another upload (GPU only); not drawn here");
+    }
     return nullptr;
   }
   GpuMesh& g = meshes_[mesh.get()];
+  const bool pooled = mesh->gpuOnly && mesh->vertices.size() <= kPoolVertices &&
+                      mesh->indices.size() <= kPoolIndices;
+  // A stale entry (its mesh died and another took its address, or it was rebuilt) gives
+  // back its pool range, or its own buffers when the new mesh goes into a pool; buffers of
+  // its own are otherwise filled again.
+  if (g.pool != nullptr || (pooled && g.vbo != 0)) {
+    Forget(g);
+  }
   g.lastUsed = frame_;
-  if (g.vao != 0 && g.source.lock() == mesh && g.revision == mesh->revision) {
-    return &g;
-  }
-  if (g.vao == 0) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-  }
+  g.source = mesh;
+  g.revision = mesh->revision;
+  g.rejected = false;
   // Indices that point past the vertices would read out of bounds on the GPU.
   const auto vcount = static_cast<std::uint32_t>(mesh->vertices.size());
   if (std::any_of(mesh->indices.begin(), mesh->indices.end(),
                   [vcount](std::uint32_t i) { return i >= vcount; })) {
     LogError("render", "mesh '" + mesh->name + "' has indices past its vertices; not drawn");
     g.count = 0;
-    g.source = mesh;
-    g.revision = mesh->revision;
+    g.rejected = true;
     return nullptr;
   }
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  std::vector<GpuVertex> packed;
-  packed.reserve(mesh->vertices.size());
-  std::transform(mesh->vertices.begin(), mesh->vertices.end(), std::back_inserter(packed), Packed);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
-               packed.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  g.indexType = UploadIndices(mesh->indices, mesh->vertices.size());
-  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-  FloatAttribute(0, 3, stride, offsetof(GpuVertex, position));
-  Attribute(1, 4, GL_INT_2_10_10_10_REV, true, stride, offsetof(GpuVertex, normal));
-  Attribute(2, 4, GL_HALF_FLOAT, false, stride, offsetof(GpuVertex, color));
-  FloatAttribute(3, 2, stride, offsetof(GpuVertex, uv));
-  glBindVertexArray(0);
+  const VertexLayout layout = LayoutFor(mesh->vertices);
+  const std::vector<std::uint8_t> packed = PackedVertices(mesh->vertices, layout);
+  g.byteColor = layout.byteColor;
+  g.uv = layout.uv;
   g.count = static_cast<GLsizei>(mesh->indices.size());
-  g.source = mesh;
-  g.revision = mesh->revision;
+  // The element buffer binding belongs to the bound vertex array: the mesh one, which the
+  // next draw points at its own mesh again.
+  glBindVertexArray(meshVao_);
+  boundVbo_ = 0;
+  if (pooled) {
+    MeshPool& pool = PoolFor(layout.byteColor, layout.uv, layout.Stride(), mesh->vertices.size(),
+                             mesh->indices.size());
+    const auto base = static_cast<std::uint32_t>(pool.vertices);
+    std::vector<std::uint16_t> shorts;
+    shorts.reserve(mesh->indices.size());
+    for (std::uint32_t i : mesh->indices) {
+      shorts.push_back(static_cast<std::uint16_t>(base + i));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, pool.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(pool.vertices * layout.Stride()),
+                    static_cast<GLsizeiptr>(packed.size()), packed.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pool.ibo);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLintptr>(pool.indices * sizeof(std::uint16_t)),
+                    static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)), shorts.data());
+    g.pool = &pool;
+    g.vbo = pool.vbo;
+    g.ibo = pool.ibo;
+    g.indexType = GL_UNSIGNED_SHORT;
+    g.indexOffset = pool.indices * sizeof(std::uint16_t);
+    pool.vertices += mesh->vertices.size();
+    pool.indices += mesh->indices.size();
+    ++pool.live;
+  } else {
+    if (g.vbo == 0) {
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      meshBuffers_ += 2;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size()), packed.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    g.indexType = UploadIndices(mesh->indices, mesh->vertices.size());
+    g.indexOffset = 0;
+    meshBufferBytes_ -= g.bytes;
+    g.bytes = static_cast<std::int64_t>(packed.size() +
+                                        mesh->indices.size() * (g.indexType == GL_UNSIGNED_SHORT
+                                                                    ? sizeof(std::uint16_t)
+                                                                    : sizeof(std::uint32_t)));
+    meshBufferBytes_ += g.bytes;
+  }
+  glBindVertexArray(0);
+  mesh->ReleaseData();
   return &g;
+}
+
+GlRenderer::MeshPool& GlRenderer::PoolFor(bool byteColor, bool uv, std::size_t stride,
+                                          std::size_t vertices, std::size_t indices) {
+  for (auto it = pools_.rbegin(); it != pools_.rend(); ++it) {
+    MeshPool& p = **it;
+    if (p.byteColor == byteColor && p.uv == uv && p.vertices + vertices <= kPoolVertices &&
+        p.indices + indices <= kPoolIndices) {
+      return p;
+    }
+  }
+  auto pool = std::make_unique<MeshPool>();
+  pool->byteColor = byteColor;
+  pool->uv = uv;
+  glGenBuffers(1, &pool->vbo);
+  glGenBuffers(1, &pool->ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, pool->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kPoolVertices * stride), nullptr,
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pool->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(kPoolIndices * sizeof(std::uint16_t)), nullptr,
+               GL_STATIC_DRAW);
+  meshBuffers_ += 2;
+  meshBufferBytes_ +=
+      static_cast<std::int64_t>(kPoolVertices * stride + kPoolIndices * sizeof(std::uint16_t));
+  pools_.push_back(std::move(pool));
+  return *pools_.back();
+}
+
+void GlRenderer::Forget(GpuMesh& g) {
+  boundVbo_ = 0;
+  if (g.pool != nullptr) {
+    // A pool's ranges are not reused: it goes when its last mesh goes (a level's world
+    // lives and dies together).
+    if (--g.pool->live == 0) {
+      glDeleteBuffers(1, &g.pool->vbo);
+      glDeleteBuffers(1, &g.pool->ibo);
+      meshBuffers_ -= 2;
+      VertexLayout layout;
+      layout.byteColor = g.pool->byteColor;
+      layout.uv = g.pool->uv;
+      meshBufferBytes_ -= static_cast<std::int64_t>(kPoolVertices * layout.Stride() +
+                                                    kPoolIndices * sizeof(std::uint16_t));
+      const MeshPool* gone = g.pool;
+      pools_.erase(
+          std::find_if(pools_.begin(), pools_.end(),
+                       [gone](const std::unique_ptr<MeshPool>& p) { return p.get() == gone; }));
+    }
+  } else if (g.vbo != 0) {
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    meshBuffers_ -= 2;
+    meshBufferBytes_ -= g.bytes;
+  }
+  g = GpuMesh{};
+}
+
+void GlRenderer::BindMesh(const GpuMesh& g) {
+  glBindVertexArray(meshVao_);
+  if (boundVbo_ == g.vbo && boundIbo_ == g.ibo && boundByteColor_ == g.byteColor &&
+      boundUv_ == g.uv) {
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  VertexLayout layout;
+  layout.byteColor = g.byteColor;
+  layout.uv = g.uv;
+  const auto stride = static_cast<GLsizei>(layout.Stride());
+  Pointer(0, 3, GL_FLOAT, false, stride, 0);
+  Pointer(1, 4, GL_INT_2_10_10_10_REV, true, stride, VertexLayout::kNormalOffset);
+  if (layout.byteColor) {
+    Pointer(2, 4, GL_UNSIGNED_BYTE, true, stride, VertexLayout::kColorOffset);
+  } else {
+    Pointer(2, 4, GL_HALF_FLOAT, false, stride, VertexLayout::kColorOffset);
+  }
+  if (layout.uv) {
+    glEnableVertexAttribArray(3);
+    Pointer(3, 2, GL_FLOAT, false, stride, layout.UvOffset());
+  } else {
+    glDisableVertexAttribArray(3);
+    glVertexAttrib2f(3, 0.0F, 0.0F);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  boundVbo_ = g.vbo;
+  boundIbo_ = g.ibo;
+  boundByteColor_ = g.byteColor;
+  boundUv_ = g.uv;
 }
 
 GLuint GlRenderer::Texture(const Engine& engine, const std::string& name, bool forUi) {
@@ -444,8 +647,10 @@ void GlRenderer::EnsureShadowMap(int size) {
     glGenTextures(1, &shadowMap_);
   }
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve 6 mm over the sun's 400 m depth range, finer than the bias; a software
+  // renderer keeps 24-bit depth in 32 bits, twice the memory.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -473,19 +678,21 @@ void GlRenderer::Render(const Engine& engine, int width, int height) {
   glViewport(0, 0, width, height);
   DrawUi(engine, width, height);
   CountPrograms();
-  // Forget meshes nobody drew for a while (their objects are gone).
+  // Forget meshes whose objects are gone, and those nobody drew for a while that could be
+  // uploaded again (a GPU-only mesh has nothing left to upload from).
   if (frame_ % 300 == 0) {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
-      if (it->second.source.expired() || frame_ - it->second.lastUsed > 600) {
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ibo);
+      const std::shared_ptr<const Mesh> source = it->second.source.lock();
+      if (!source || (!source->dataReleased() && frame_ - it->second.lastUsed > 600)) {
+        Forget(it->second);
         it = meshes_.erase(it);
       } else {
         ++it;
       }
     }
   }
+  stats_.meshBuffers = meshBuffers_;
+  stats_.meshBufferBytes = meshBufferBytes_;
 }
 
 GlProgram& GlRenderer::SceneProgram(bool textured, int shadow, bool lamps) {
@@ -672,8 +879,9 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
         continue;
       }
       SetMat4(shadow_.Uniform("uModel"), caster.model);
-      glBindVertexArray(caster.gpu->vao);
-      glDrawElements(GL_TRIANGLES, caster.gpu->count, caster.gpu->indexType, nullptr);
+      BindMesh(*caster.gpu);
+      glDrawElements(GL_TRIANGLES, caster.gpu->count, caster.gpu->indexType,
+                     IndexPointer(*caster.gpu));
       ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -776,8 +984,8 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
       glBindTexture(GL_TEXTURE_2D, Texture(engine, mat.texture));
       lastMaterial = &mat;
     }
-    glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, item.gpu->count, item.gpu->indexType, nullptr);
+    BindMesh(*item.gpu);
+    glDrawElements(GL_TRIANGLES, item.gpu->count, item.gpu->indexType, IndexPointer(*item.gpu));
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
     stats_.triangles += item.gpu->count / 3;
@@ -854,11 +1062,29 @@ void GlRenderer::DrawScene(const Engine& engine, int width, int height, GLuint f
 }
 
 void GlRenderer::UploadFontAtlas() {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (font_->rows() > fontTextureRows_) {
+    // The texture holds the atlas's top rows, whole blocks of them that cover the rows in
+    // use: a software renderer keeps (and clears) every texel it is given, and a route
+    // level's interface fills about a quarter of the 2048 rows. Glyph coordinates stay
+    // relative to the whole atlas; the UI shader scales them (uUvScale).
+    constexpr int kRowBlock = 128;
+    fontTextureRows_ =
+        std::min((font_->rows() + kRowBlock - 1) / kRowBlock * kRowBlock, FontAtlas::kAtlasSize);
+    LogInfo("render", "font texture grows to " + std::to_string(fontTextureRows_) + " of " +
+                          std::to_string(FontAtlas::kAtlasSize) + " atlas rows");
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, fontTextureRows_, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, font_->rows(), GL_RED,
+                    GL_UNSIGNED_BYTE, font_->pixels().data());
+    font_->MarkUploaded();
+    return;
+  }
   if (font_->dirtyTop() >= font_->dirtyBottom()) {
     return;
   }
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int top = font_->dirtyTop();
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, FontAtlas::kAtlasSize, font_->dirtyBottom() - top,
                   GL_RED, GL_UNSIGNED_BYTE,
@@ -880,6 +1106,9 @@ void GlRenderer::DrawUi(const Engine& engine, int width, int height) {
   ui_.Use();
   glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
   glUniform1i(ui_.Uniform("uTexture"), 0);
+  const GLint uvScale = ui_.Uniform("uUvScale");
+  const float fontRows = static_cast<float>(std::max(fontTextureRows_, 1));
+  const float fontUvScale = static_cast<float>(FontAtlas::kAtlasSize) / fontRows;
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   const std::size_t bytes = uiList_.vertices.size() * sizeof(UiVertex);
@@ -896,6 +1125,7 @@ void GlRenderer::DrawUi(const Engine& engine, int width, int height) {
     }
     glBindTexture(GL_TEXTURE_2D, b.font ? fontTexture_ : Texture(engine, b.texture, true));
     glUniform1i(alphaOnly, b.font ? 1 : 0);
+    glUniform2f(uvScale, 1.0F, b.font ? fontUvScale : 1.0F);
     if (b.clipped) {
       // GL counts rows from the bottom; the draw list from the top.
       glEnable(GL_SCISSOR_TEST);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -47,14 +48,36 @@ class GlRenderer final : public Renderer {
 
  private:
   GlRenderer() = default;
+  // Static (GPU-only) meshes of one vertex layout share a pair of buffers: Mesa spends
+  // about 2 kB on each buffer object and a route level has over a thousand small meshes.
+  // Its 16-bit indices include each mesh's first vertex.
+  struct MeshPool {
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    bool byteColor = false;
+    bool uv = false;
+    std::size_t vertices = 0;  // used, from the start
+    std::size_t indices = 0;
+    int live = 0;  // meshes in it
+  };
+  // A mesh on the GPU: in buffers of its own or in a pool. All meshes share one vertex
+  // array, pointed at the buffers of the mesh drawn (Mesa spends about 5 kB on each).
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     std::uint64_t revision = 0;
-    GLuint vao = 0;
+    MeshPool* pool = nullptr;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei count = 0;
     GLenum indexType = GL_UNSIGNED_INT;
+    std::size_t indexOffset = 0;  // bytes into `ibo`
+    // How its vertices lie in `vbo` (see VertexLayout in the source).
+    bool byteColor = false;
+    bool uv = true;
+    // Its indices point past its vertices: never drawn.
+    bool rejected = false;
+    // Bytes of its own buffers (0 in a pool).
+    std::int64_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
   struct DrawItem {
@@ -95,6 +118,15 @@ class GlRenderer final : public Renderer {
 
   bool Init(bool softwareDriver, Shaders shaders, std::string& error);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  /// Binds the mesh vertex array pointed at `g`'s buffers, for drawing it.
+  void BindMesh(const GpuMesh& g);
+  static const void* IndexPointer(const GpuMesh& g);
+  /// A pool of this vertex layout (`stride` bytes a vertex) with room for a mesh of this
+  /// size, made when none has.
+  MeshPool& PoolFor(bool byteColor, bool uv, std::size_t stride, std::size_t vertices,
+                    std::size_t indices);
+  /// Frees what `g` holds on the GPU (its buffers, or its share of a pool) and clears it.
+  void Forget(GpuMesh& g);
   GLuint Texture(const Engine& engine, const std::string& name, bool forUi = false);
   void EnsureTarget(Target& t, int width, int height, int samples, bool withColorTexture);
   void EnsureShadowMap(int size);
@@ -114,6 +146,15 @@ class GlRenderer final : public Renderer {
   GlProgram stars_;
   GlProgram ui_;
   GLuint emptyVao_ = 0;
+  GLuint meshVao_ = 0;
+  // The buffers and layout the mesh vertex array points at (vbo 0 when unknown).
+  GLuint boundVbo_ = 0;
+  GLuint boundIbo_ = 0;
+  bool boundByteColor_ = false;
+  bool boundUv_ = false;
+  std::vector<std::unique_ptr<MeshPool>> pools_;
+  int meshBuffers_ = 0;
+  std::int64_t meshBufferBytes_ = 0;
   GLuint skyVao_ = 0;
   GLuint skyVbo_ = 0;
   GLuint skyIbo_ = 0;
@@ -129,6 +170,8 @@ class GlRenderer final : public Renderer {
   GLuint white_ = 0;
   GLuint placeholder_ = 0;
   GLuint fontTexture_ = 0;
+  // Rows of the atlas the font texture holds (0 before the first UI draw).
+  int fontTextureRows_ = 0;
   std::uint64_t fontRevision_ = 0;
   GLuint shadowFbo_ = 0;
   GLuint shadowMap_ = 0;
@@ -136,6 +179,8 @@ class GlRenderer final : public Renderer {
   Target sceneTarget_;
   Target resolveTarget_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  // GPU-only meshes met after their data was freed, each reported once.
+  std::unordered_set<const Mesh*> reportedReleased_;
   std::unordered_map<std::string, GLuint> textures_;
   std::uint64_t texturesRevision_ = 0;
   std::unique_ptr<FontAtlas> font_;

@@ -27,13 +27,30 @@ struct Mesh {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
   std::uint64_t revision = 0;
+  /// Only the renderer reads it (world geometry): once its GPU copy is made, the renderer
+  /// frees `vertices` and `indices` (ReleaseData), which on a phone would otherwise hold
+  /// the world twice in the same memory. Leave it false for a mesh that is rebuilt, read
+  /// by anything else, or drawn by more than one renderer.
+  bool gpuOnly = false;
 
   /// Object-space bounds, for culling; filled by ComputeBounds.
   glm::vec3 boundsMin{0.0F};
   glm::vec3 boundsMax{0.0F};
 
   void ComputeBounds();
-  std::size_t TriangleCount() const { return indices.size() / 3; }
+  std::size_t TriangleCount() const {
+    return (released_ ? releasedIndexCount_ : indices.size()) / 3;
+  }
+
+  /// Frees the vertices and indices of a `gpuOnly` mesh (name, bounds and triangle count
+  /// stay); does nothing to any other mesh. For the renderer, after its upload.
+  void ReleaseData() const;
+  /// Whether ReleaseData freed the data: nothing can upload this mesh again.
+  bool dataReleased() const { return released_; }
+
+ private:
+  mutable bool released_ = false;
+  mutable std::size_t releasedIndexCount_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -17,6 +17,10 @@ struct RenderStats {
   bool shadows = false;
   /// Shader programs compiled so far (they are built when first drawn with, or all at once).
   int programsBuilt = 0;
+  /// What the renderer holds for meshes on the GPU: buffer objects and their bytes (a
+  /// shared buffer counts whole, used or not).
+  int meshBuffers = 0;
+  std::int64_t meshBufferBytes = 0;
 };
 
 /// Draws the engine's loaded scenes: the 3-D world and then the UI over it.

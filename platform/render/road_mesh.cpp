@@ -9,7 +9,7 @@
 
 namespace bv {
 
-MeshPtr BuildRoadMesh(const std::vector<glm::vec3>& input, const RoadStyle& style) {
+std::shared_ptr<Mesh> BuildRoadMesh(const std::vector<glm::vec3>& input, const RoadStyle& style) {
   MeshBuilder b("Road");
   std::vector<glm::vec3> pts;
   for (const glm::vec3& p : input) {

@@ -35,7 +35,8 @@ struct RoadStyle {
 /// A road ribbon along the centre line `points` (metres; at least two, consecutive points
 /// apart), following its heights, with line, kerbs and guard rails as styled. Fewer than two
 /// usable points give an empty mesh.
-MeshPtr BuildRoadMesh(const std::vector<glm::vec3>& points, const RoadStyle& style = {});
+std::shared_ptr<Mesh> BuildRoadMesh(const std::vector<glm::vec3>& points,
+                                    const RoadStyle& style = {});
 
 /// A road sign: a post `height` metres tall with a board of `boardSize` (width, height)
 /// facing -Z, an arrow on it pointing `arrowDirection` (-1 left, 1 right, 0 none).

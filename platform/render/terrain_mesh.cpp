@@ -81,8 +81,8 @@ HeightMap NoiseHeightMap(int width, int depth, float cellSize, float amplitude, 
   return map;
 }
 
-MeshPtr BuildTerrainMesh(const HeightMap& map, const glm::vec3& origin, int step,
-                         const TerrainColours& colours) {
+std::shared_ptr<Mesh> BuildTerrainMesh(const HeightMap& map, const glm::vec3& origin, int step,
+                                       const TerrainColours& colours) {
   MeshBuilder b("Terrain");
   step = std::max(step, 1);
   if (map.width < 2 || map.depth < 2) {

@@ -41,7 +41,7 @@ struct TerrainColours {
 /// A smooth-shaded terrain mesh of the map, every `step`-th sample (a coarser level of
 /// detail for larger steps), placed with its origin at `origin`. Normals come from the
 /// height differences, so hills shade softly; steep faces take the rock colour.
-MeshPtr BuildTerrainMesh(const HeightMap& map, const glm::vec3& origin, int step = 1,
-                         const TerrainColours& colours = {});
+std::shared_ptr<Mesh> BuildTerrainMesh(const HeightMap& map, const glm::vec3& origin, int step = 1,
+                                       const TerrainColours& colours = {});
 
 }  // namespace bv
