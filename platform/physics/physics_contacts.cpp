@@ -378,8 +378,15 @@ void PhysicsWorld::JudgeContacts() {
     }
   }
 
+  auto riding = [this](std::uint64_t bodyId) {
+    return std::any_of(settlers_.begin(), settlers_.end(),
+                       [bodyId](const Rigidbody* r) { return r->riding_ && r->id() == bodyId; });
+  };
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-    if (it->second.step != step_) {
+    if (it->second.step != step_ && !settlers_.empty() && riding(it->second.bId)) {
+      it->second.step = step_;  // carried, out of the contact search: the pair holds
+      ++it;
+    } else if (it->second.step != step_) {
       events_.push_back({Event::Exit, it->second.aId, it->second.bId, 0.0F});
       it = triggerPairs_.erase(it);
     } else {

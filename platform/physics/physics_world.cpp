@@ -201,6 +201,9 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       } else {
         body.activate(true);
       }
+      if (b->carriedMass_ > 0.0F) {
+        ReleaseRiders(*b, false);  // moved by the game: its load comes along, as it is
+      }
     } else if (b->kinematic_ && body.getActivationState() != ISLAND_SLEEPING) {
       // A kinematic body that stands still sleeps: its pairs with other sleepers are free.
       body.setLinearVelocity(btVector3(0, 0, 0));
@@ -317,6 +320,9 @@ void PhysicsWorld::Step(float dt) {
   dirty.swap(dirtyBodies_);
   for (Rigidbody* b : dirty) {
     if (b->world_ == this) {
+      if (b->riding_) {
+        WakeRiders(*b);  // its shape changed: simulated again
+      }
       RebuildBody(*b);
     }
   }
@@ -326,10 +332,12 @@ void PhysicsWorld::Step(float dt) {
     listeners_[i]->PrePhysicsStep(dt);
   }
   // maxSubSteps 0: exactly one step of dt; the engine owns the fixed-step accumulator.
+  ApplyRiderLoads();
   static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers.clear();
   world_->stepSimulation(dt, 0);
   ClampFastBodies();
   WriteBack();
+  UpdateRiders(dt);
   for (std::size_t i = 0; i < listeners_.size(); ++i) {
     listeners_[i]->PostPhysicsStep(dt);
   }
