@@ -29,13 +29,13 @@ std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) {
 constexpr float kTriggerDepth = 0.0F;
 constexpr float kTouchDistance = 0.02F;
 
-/// Collects every trigger a fast body's sweep passes through.
+/// Whether a fast body's sweep passes through a trigger.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-  std::vector<const btCollisionObject*> hits;
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+  bool met = false;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& /*r*/,
                            bool /*normalInWorld*/) override {
-    hits.push_back(r.m_hitCollisionObject);
-    return 1.0F;  // keep going: every trigger on the way counts
+    met = true;
+    return 1.0F;
   }
 };
 
@@ -347,7 +347,8 @@ void PhysicsWorld::JudgeContacts() {
   }
 
   // A fast body may cross a thin trigger between two steps: sweep its centre along the
-  // way it went and count every trigger it passed.
+  // way it went and count every trigger it passed. The triggers are few, so each one whose
+  // bounds meet the sweep's is swept against directly rather than through the broadphase.
   if (!triggers_.empty()) {
     for (Rigidbody* b : bodies_) {
       if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F) {
@@ -360,19 +361,28 @@ void PhysicsWorld::JudgeContacts() {
         continue;
       }
       btSphereShape sphere(b->ccdRadius_);
-      TriggerSweep sweep;
-      sweep.m_collisionFilterGroup = b->layer_;
-      sweep.m_collisionFilterMask = layers::kTrigger;
       const btQuaternion id(0, 0, 0, 1);
-      world_->convexSweepTest(&sphere, btTransform(id, ToBt(b->preStepCom_)),
-                              btTransform(id, ToBt(now)), sweep);
-      for (const btCollisionObject* hit : sweep.hits) {
-        const PhysicsTag* t = TagOf(hit);
-        if (t != nullptr && IsTrigger(t)) {
-          const int detects = hit->getBroadphaseHandle()->m_collisionFilterMask;
-          if ((detects & b->layer_) != 0) {
-            markTrigger(*t->collider, *b);
-          }
+      const btTransform from(id, ToBt(b->preStepCom_));
+      const btTransform to(id, ToBt(now));
+      const btVector3 reach(b->ccdRadius_, b->ccdRadius_, b->ccdRadius_);
+      btVector3 lo = from.getOrigin();
+      btVector3 hi = from.getOrigin();
+      lo.setMin(to.getOrigin());
+      hi.setMax(to.getOrigin());
+      lo -= reach;
+      hi += reach;
+      for (Collider* c : triggers_) {
+        btCollisionObject* o = c->object_.get();
+        const btBroadphaseProxy* proxy = o != nullptr ? o->getBroadphaseHandle() : nullptr;
+        if (proxy == nullptr || (proxy->m_collisionFilterMask & b->layer_) == 0 ||
+            !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
+          continue;
+        }
+        TriggerSweep sweep;
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), sweep, 0.0F);
+        if (sweep.met) {
+          markTrigger(*c, *b);
         }
       }
     }

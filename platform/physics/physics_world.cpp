@@ -204,7 +204,11 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       if (b->carriedMass_ > 0.0F) {
         ReleaseRiders(*b, false);  // moved by the game: its load comes along, as it is
       }
-    } else if (b->kinematic_ && body.getActivationState() != ISLAND_SLEEPING) {
+    } else if (b->kinematic_ && body.getActivationState() == ISLAND_SLEEPING) {
+      // Asleep where it stands (parked traffic): its step values are still those of the step
+      // it fell asleep in.
+      continue;
+    } else if (b->kinematic_) {
       // A kinematic body that stands still sleeps: its pairs with other sleepers are free.
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
