@@ -129,10 +129,13 @@ bool IsTrigger(const PhysicsTag* t) {
   return t->collider != nullptr && t->collider->isTrigger;
 }
 
-void Notify(GameObject& target, const std::function<void(Component&)>& call,
+// Calls every enabled component of `target` as they were when the call began; `list` is
+// the caller's, reused from call to call (a step sends an event for every body in the
+// toggle volume).
+template <typename Call>
+void Notify(GameObject& target, std::vector<Component*>& list, const Call& call,
             std::string_view hook) {
-  std::vector<Component*> list;
-  list.reserve(target.components().size());
+  list.clear();
   for (const auto& c : target.components()) {
     list.push_back(c.get());
   }
@@ -419,6 +422,7 @@ void PhysicsWorld::DispatchEvents() {
                    [](const Event& a, const Event& b) { return a.kind < b.kind; });
   std::vector<Event> events;
   events.swap(events_);
+  std::vector<Component*> list;
   Engine& engine = *engine_;
   for (const Event& e : events) {
     if (e.kind == Event::Collide) {
@@ -429,7 +433,7 @@ void PhysicsWorld::DispatchEvents() {
       }
       const std::uint64_t objA = ca->gameObject().id();
       const std::uint64_t objB = cb->gameObject().id();
-      auto tell = [&engine, &e](std::uint64_t selfCollider, std::uint64_t otherObject) {
+      auto tell = [&engine, &e, &list](std::uint64_t selfCollider, std::uint64_t otherObject) {
         auto* self = dynamic_cast<Collider*>(engine.ComponentById(selfCollider));
         GameObject* other = engine.ObjectById(otherObject);
         if (self == nullptr || other == nullptr) {
@@ -441,12 +445,13 @@ void PhysicsWorld::DispatchEvents() {
         Rigidbody* body = self->attachedRigidbody();
         const std::uint64_t bodyObject = body != nullptr ? body->gameObject().id() : 0;
         Notify(
-            self->gameObject(), [&](Component& c) { c.OnCollisionEnter(collision); },
+            self->gameObject(), list, [&](Component& c) { c.OnCollisionEnter(collision); },
             "OnCollisionEnter");
         if (bodyObject != 0 && bodyObject != self->gameObject().id()) {
           if (GameObject* bo = engine.ObjectById(bodyObject)) {
             Notify(
-                *bo, [&](Component& c) { c.OnCollisionEnter(collision); }, "OnCollisionEnter");
+                *bo, list, [&](Component& c) { c.OnCollisionEnter(collision); },
+                "OnCollisionEnter");
           }
         }
       };
@@ -464,7 +469,7 @@ void PhysicsWorld::DispatchEvents() {
     }
     const std::uint64_t triggerObject = trigger->gameObject().id();
     const std::uint64_t bodyObject = body->gameObject().id();
-    auto send = [&engine, &e](std::uint64_t selfId, std::uint64_t otherId) {
+    auto send = [&engine, &e, &list](std::uint64_t selfId, std::uint64_t otherId) {
       GameObject* self = engine.ObjectById(selfId);
       GameObject* other = engine.ObjectById(otherId);
       if (self == nullptr || other == nullptr) {
@@ -473,15 +478,15 @@ void PhysicsWorld::DispatchEvents() {
       switch (e.kind) {
         case Event::Enter:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerEnter(*other); }, "OnTriggerEnter");
+              *self, list, [other](Component& c) { c.OnTriggerEnter(*other); }, "OnTriggerEnter");
           break;
         case Event::Stay:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerStay(*other); }, "OnTriggerStay");
+              *self, list, [other](Component& c) { c.OnTriggerStay(*other); }, "OnTriggerStay");
           break;
         default:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerExit(*other); }, "OnTriggerExit");
+              *self, list, [other](Component& c) { c.OnTriggerExit(*other); }, "OnTriggerExit");
           break;
       }
     };
