@@ -223,6 +223,7 @@ void PhysicsWorld::AttachStatic(Collider& c) {
   const GameObject& o = c.gameObject();
   c.lastPosition_ = physics::Finite(o.WorldPosition());
   c.lastEuler_ = glm::vec3(0.0F);
+  c.chain_.clear();
   const glm::quat q = physics::SafeRotation(o.WorldRotation());
   c.object_->setWorldTransform(
       ToBt(c.lastPosition_ + q * (physics::Finite(c.center) + c.ShapeOffset()), q));

@@ -232,6 +232,11 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     for (Collider* c : *list) {
       const GameObject& o = c->gameObject();
       const bool root = o.parent() == nullptr;
+      // A static under other objects (props, road pieces) is only looked at again when its
+      // object or one above it has a new local pose: its world pose costs a matrix per level.
+      if (!root && ChainUnchanged(*c)) {
+        continue;
+      }
       const glm::vec3 p = root ? o.local().position : o.WorldPosition();
       const glm::quat q = physics::SafeRotation(root ? o.local().rotation : o.WorldRotation());
       const glm::vec3 e(q.x, q.y, q.z);
@@ -248,6 +253,30 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       world_->updateSingleAabb(c->object_.get());
     }
   }
+}
+
+bool PhysicsWorld::ChainUnchanged(Collider& c) {
+  bool same = true;
+  std::size_t i = 0;
+  for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent(), ++i) {
+    const Transform& t = o->local();
+    if (i == c.chain_.size()) {
+      c.chain_.push_back({o, t});
+      same = false;
+      continue;
+    }
+    Collider::ChainLink& link = c.chain_[i];
+    if (link.object != o || link.local.position != t.position ||
+        link.local.rotation != t.rotation || link.local.scale != t.scale) {
+      link = {o, t};
+      same = false;
+    }
+  }
+  if (i != c.chain_.size()) {
+    c.chain_.resize(i);
+    same = false;
+  }
+  return same;
 }
 
 void PhysicsWorld::WriteBack() {

@@ -154,6 +154,9 @@ class PhysicsWorld {
   void AttachStatic(Collider& collider);
   void DetachStatic(Collider& collider);
   void SyncFromObjects(float dt);
+  /// Whether the objects from `collider`'s to its root still have the local poses they had
+  /// at the last call (false, and noted, when one changed or the chain is new).
+  static bool ChainUnchanged(Collider& collider);
   void ClampFastBodies();
   void WriteBack();
   void WriteBackBody(Rigidbody& body);
