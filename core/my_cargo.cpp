@@ -43,6 +43,13 @@ bool MyCargo::SetUpCargo() {
       item->SetActive(true);
       if (easy) {
         StartSequence("DifficultyLevelSetupCo", DifficultyLevelSetupCo(ObjectRef(item)));
+      } else if (const auto* deck = gameObject().GetComponent<Rigidbody>()) {
+        // Loose cargo that lies still on the deck rides with it until it could move.
+        std::vector<Rigidbody*> bodies;
+        CollectBodies(*item, bodies);
+        for (Rigidbody* body : bodies) {
+          body->SetSettlesOn(deck);
+        }
       }
     } else {
       engine().Destroy(*item);

@@ -14,7 +14,8 @@ class MyCargo : public Component {
   ObjectRef MyCargoItems;
 
   /// Keeps the item named by the game state's cargo and destroys the others; on "Easy" the
-  /// kept item stops being loose one second (real time) later. False, with one log line,
+  /// kept item stops being loose one second (real time) later, otherwise its bodies may
+  /// settle on the truck's body (Rigidbody::SetSettlesOn). False, with one log line,
   /// when the holder or the named item is missing (nothing is destroyed then).
   bool SetUpCargo();
 

@@ -277,18 +277,25 @@ void BM_RouteHeadlessPlay(benchmark::State& state) {
   constexpr int kFrames = 600;
   std::vector<double> ratio;
   std::vector<double> cpuRatio;
+  auto* world = level->engine().GetService<PhysicsWorld>();
+  int riding = 0;
+  int frames = 0;
   for (auto _ : state) {
     const auto t = Clock::now();
     const double c = ThreadCpuMs();
     for (int i = 0; i < kFrames; ++i) {
       level->Frame();
+      riding += world != nullptr && world->stats().riding > 0 ? 1 : 0;
     }
+    frames += kFrames;
     const double wall = std::chrono::duration<double>(Clock::now() - t).count();
     ratio.push_back(kFrames * kFrame / std::max(wall, 1e-9));
     cpuRatio.push_back(kFrames * kFrame * 1e3 / std::max(ThreadCpuMs() - c, 1e-6));
   }
   state.counters["times_real_time_median"] = Median(ratio);
   state.counters["times_real_time_cpu_median"] = Median(cpuRatio);
+  // How much of the drive the cargo rode with the truck instead of being simulated.
+  state.counters["cargo_riding_share"] = frames > 0 ? static_cast<double>(riding) / frames : 0.0;
   state.counters["road_m"] = level->autopilot->travelled();
   state.counters["arrived"] = level->autopilot->arrived() ? 1.0 : 0.0;
   state.counters["peak_rss_mb"] = PeakResidentMb();

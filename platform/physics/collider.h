@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/transform.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -71,6 +72,13 @@ class Collider : public Component {
   std::unique_ptr<struct PhysicsTag> tag_;
   glm::vec3 lastPosition_{0.0F};
   glm::vec3 lastEuler_{0.0F};
+  // The objects from the collider's up to its root with the local poses they had when its
+  // world pose was last taken: while they are unchanged, so is that pose.
+  struct ChainLink {
+    const GameObject* object;
+    Transform local;
+  };
+  std::vector<ChainLink> chain_;
   std::size_t slot_ = SIZE_MAX;
 };
 

@@ -68,12 +68,18 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   bodies_.push_back(&b);
   Reattach(o, nullptr);
   MarkShapeDirty(b);
+  UpdateSettler(b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.world_ != this) {
     return;
   }
+  // Whatever rides on it, or with it, is simulated again before it leaves.
+  WakeRiders(b);
+  EraseValue(settlers_, &b);
+  b.hasLast_ = false;
+  b.settledSteps_ = 0;
   for (Joint* j : joints_) {
     if ((j->bodyA_ == &b || j->bodyB_ == &b) && j->constraint_) {
       world_->removeConstraint(j->constraint_.get());
@@ -217,6 +223,7 @@ void PhysicsWorld::AttachStatic(Collider& c) {
   const GameObject& o = c.gameObject();
   c.lastPosition_ = physics::Finite(o.WorldPosition());
   c.lastEuler_ = glm::vec3(0.0F);
+  c.chain_.clear();
   const glm::quat q = physics::SafeRotation(o.WorldRotation());
   c.object_->setWorldTransform(
       ToBt(c.lastPosition_ + q * (physics::Finite(c.center) + c.ShapeOffset()), q));
@@ -263,6 +270,7 @@ void PhysicsWorld::RefreshBody(Rigidbody& b) {
   if (b.body_ == nullptr) {
     return;
   }
+  WakeRiders(b);  // a change of kind or group: simulated again, riders and carriers alike
   b.ApplyMassProperties();
   if (b.inWorld_) {
     // Bullet sorts bodies into static and moving when they are added (a kinematic body has

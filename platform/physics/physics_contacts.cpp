@@ -29,13 +29,13 @@ std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) {
 constexpr float kTriggerDepth = 0.0F;
 constexpr float kTouchDistance = 0.02F;
 
-/// Collects every trigger a fast body's sweep passes through.
+/// Whether a fast body's sweep passes through a trigger.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-  std::vector<const btCollisionObject*> hits;
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+  bool met = false;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& /*r*/,
                            bool /*normalInWorld*/) override {
-    hits.push_back(r.m_hitCollisionObject);
-    return 1.0F;  // keep going: every trigger on the way counts
+    met = true;
+    return 1.0F;
   }
 };
 
@@ -129,10 +129,13 @@ bool IsTrigger(const PhysicsTag* t) {
   return t->collider != nullptr && t->collider->isTrigger;
 }
 
-void Notify(GameObject& target, const std::function<void(Component&)>& call,
+// Calls every enabled component of `target` as they were when the call began; `list` is
+// the caller's, reused from call to call (a step sends an event for every body in the
+// toggle volume).
+template <typename Call>
+void Notify(GameObject& target, std::vector<Component*>& list, const Call& call,
             std::string_view hook) {
-  std::vector<Component*> list;
-  list.reserve(target.components().size());
+  list.clear();
   for (const auto& c : target.components()) {
     list.push_back(c.get());
   }
@@ -347,7 +350,8 @@ void PhysicsWorld::JudgeContacts() {
   }
 
   // A fast body may cross a thin trigger between two steps: sweep its centre along the
-  // way it went and count every trigger it passed.
+  // way it went and count every trigger it passed. The triggers are few, so each one whose
+  // bounds meet the sweep's is swept against directly rather than through the broadphase.
   if (!triggers_.empty()) {
     for (Rigidbody* b : bodies_) {
       if (!b->inWorld_ || b->kinematic_ || b->ccdRadius_ <= 0.0F) {
@@ -360,26 +364,42 @@ void PhysicsWorld::JudgeContacts() {
         continue;
       }
       btSphereShape sphere(b->ccdRadius_);
-      TriggerSweep sweep;
-      sweep.m_collisionFilterGroup = b->layer_;
-      sweep.m_collisionFilterMask = layers::kTrigger;
       const btQuaternion id(0, 0, 0, 1);
-      world_->convexSweepTest(&sphere, btTransform(id, ToBt(b->preStepCom_)),
-                              btTransform(id, ToBt(now)), sweep);
-      for (const btCollisionObject* hit : sweep.hits) {
-        const PhysicsTag* t = TagOf(hit);
-        if (t != nullptr && IsTrigger(t)) {
-          const int detects = hit->getBroadphaseHandle()->m_collisionFilterMask;
-          if ((detects & b->layer_) != 0) {
-            markTrigger(*t->collider, *b);
-          }
+      const btTransform from(id, ToBt(b->preStepCom_));
+      const btTransform to(id, ToBt(now));
+      const btVector3 reach(b->ccdRadius_, b->ccdRadius_, b->ccdRadius_);
+      btVector3 lo = from.getOrigin();
+      btVector3 hi = from.getOrigin();
+      lo.setMin(to.getOrigin());
+      hi.setMax(to.getOrigin());
+      lo -= reach;
+      hi += reach;
+      for (Collider* c : triggers_) {
+        btCollisionObject* o = c->object_.get();
+        const btBroadphaseProxy* proxy = o != nullptr ? o->getBroadphaseHandle() : nullptr;
+        if (proxy == nullptr || (proxy->m_collisionFilterMask & b->layer_) == 0 ||
+            !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
+          continue;
+        }
+        TriggerSweep sweep;
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), sweep, 0.0F);
+        if (sweep.met) {
+          markTrigger(*c, *b);
         }
       }
     }
   }
 
+  auto riding = [this](std::uint64_t bodyId) {
+    return std::any_of(settlers_.begin(), settlers_.end(),
+                       [bodyId](const Rigidbody* r) { return r->riding_ && r->id() == bodyId; });
+  };
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-    if (it->second.step != step_) {
+    if (it->second.step != step_ && !settlers_.empty() && riding(it->second.bId)) {
+      it->second.step = step_;  // carried, out of the contact search: the pair holds
+      ++it;
+    } else if (it->second.step != step_) {
       events_.push_back({Event::Exit, it->second.aId, it->second.bId, 0.0F});
       it = triggerPairs_.erase(it);
     } else {
@@ -402,6 +422,7 @@ void PhysicsWorld::DispatchEvents() {
                    [](const Event& a, const Event& b) { return a.kind < b.kind; });
   std::vector<Event> events;
   events.swap(events_);
+  std::vector<Component*> list;
   Engine& engine = *engine_;
   for (const Event& e : events) {
     if (e.kind == Event::Collide) {
@@ -412,7 +433,7 @@ void PhysicsWorld::DispatchEvents() {
       }
       const std::uint64_t objA = ca->gameObject().id();
       const std::uint64_t objB = cb->gameObject().id();
-      auto tell = [&engine, &e](std::uint64_t selfCollider, std::uint64_t otherObject) {
+      auto tell = [&engine, &e, &list](std::uint64_t selfCollider, std::uint64_t otherObject) {
         auto* self = dynamic_cast<Collider*>(engine.ComponentById(selfCollider));
         GameObject* other = engine.ObjectById(otherObject);
         if (self == nullptr || other == nullptr) {
@@ -424,12 +445,13 @@ void PhysicsWorld::DispatchEvents() {
         Rigidbody* body = self->attachedRigidbody();
         const std::uint64_t bodyObject = body != nullptr ? body->gameObject().id() : 0;
         Notify(
-            self->gameObject(), [&](Component& c) { c.OnCollisionEnter(collision); },
+            self->gameObject(), list, [&](Component& c) { c.OnCollisionEnter(collision); },
             "OnCollisionEnter");
         if (bodyObject != 0 && bodyObject != self->gameObject().id()) {
           if (GameObject* bo = engine.ObjectById(bodyObject)) {
             Notify(
-                *bo, [&](Component& c) { c.OnCollisionEnter(collision); }, "OnCollisionEnter");
+                *bo, list, [&](Component& c) { c.OnCollisionEnter(collision); },
+                "OnCollisionEnter");
           }
         }
       };
@@ -447,7 +469,7 @@ void PhysicsWorld::DispatchEvents() {
     }
     const std::uint64_t triggerObject = trigger->gameObject().id();
     const std::uint64_t bodyObject = body->gameObject().id();
-    auto send = [&engine, &e](std::uint64_t selfId, std::uint64_t otherId) {
+    auto send = [&engine, &e, &list](std::uint64_t selfId, std::uint64_t otherId) {
       GameObject* self = engine.ObjectById(selfId);
       GameObject* other = engine.ObjectById(otherId);
       if (self == nullptr || other == nullptr) {
@@ -456,15 +478,15 @@ void PhysicsWorld::DispatchEvents() {
       switch (e.kind) {
         case Event::Enter:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerEnter(*other); }, "OnTriggerEnter");
+              *self, list, [other](Component& c) { c.OnTriggerEnter(*other); }, "OnTriggerEnter");
           break;
         case Event::Stay:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerStay(*other); }, "OnTriggerStay");
+              *self, list, [other](Component& c) { c.OnTriggerStay(*other); }, "OnTriggerStay");
           break;
         default:
           Notify(
-              *self, [other](Component& c) { c.OnTriggerExit(*other); }, "OnTriggerExit");
+              *self, list, [other](Component& c) { c.OnTriggerExit(*other); }, "OnTriggerExit");
           break;
       }
     };

@@ -201,7 +201,14 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       } else {
         body.activate(true);
       }
-    } else if (b->kinematic_ && body.getActivationState() != ISLAND_SLEEPING) {
+      if (b->carriedMass_ > 0.0F) {
+        ReleaseRiders(*b, false);  // moved by the game: its load comes along, as it is
+      }
+    } else if (b->kinematic_ && body.getActivationState() == ISLAND_SLEEPING) {
+      // Asleep where it stands (parked traffic): its step values are still those of the step
+      // it fell asleep in.
+      continue;
+    } else if (b->kinematic_) {
       // A kinematic body that stands still sleeps: its pairs with other sleepers are free.
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
@@ -225,6 +232,11 @@ void PhysicsWorld::SyncFromObjects(float dt) {
     for (Collider* c : *list) {
       const GameObject& o = c->gameObject();
       const bool root = o.parent() == nullptr;
+      // A static under other objects (props, road pieces) is only looked at again when its
+      // object or one above it has a new local pose: its world pose costs a matrix per level.
+      if (!root && ChainUnchanged(*c)) {
+        continue;
+      }
       const glm::vec3 p = root ? o.local().position : o.WorldPosition();
       const glm::quat q = physics::SafeRotation(root ? o.local().rotation : o.WorldRotation());
       const glm::vec3 e(q.x, q.y, q.z);
@@ -241,6 +253,30 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       world_->updateSingleAabb(c->object_.get());
     }
   }
+}
+
+bool PhysicsWorld::ChainUnchanged(Collider& c) {
+  bool same = true;
+  std::size_t i = 0;
+  for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent(), ++i) {
+    const Transform& t = o->local();
+    if (i == c.chain_.size()) {
+      c.chain_.push_back({o, t});
+      same = false;
+      continue;
+    }
+    Collider::ChainLink& link = c.chain_[i];
+    if (link.object != o || link.local.position != t.position ||
+        link.local.rotation != t.rotation || link.local.scale != t.scale) {
+      link = {o, t};
+      same = false;
+    }
+  }
+  if (i != c.chain_.size()) {
+    c.chain_.resize(i);
+    same = false;
+  }
+  return same;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -317,6 +353,9 @@ void PhysicsWorld::Step(float dt) {
   dirty.swap(dirtyBodies_);
   for (Rigidbody* b : dirty) {
     if (b->world_ == this) {
+      if (b->riding_) {
+        WakeRiders(*b);  // its shape changed: simulated again
+      }
       RebuildBody(*b);
     }
   }
@@ -326,10 +365,12 @@ void PhysicsWorld::Step(float dt) {
     listeners_[i]->PrePhysicsStep(dt);
   }
   // maxSubSteps 0: exactly one step of dt; the engine owns the fixed-step accumulator.
+  ApplyRiderLoads();
   static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers.clear();
   world_->stepSimulation(dt, 0);
   ClampFastBodies();
   WriteBack();
+  UpdateRiders(dt);
   for (std::size_t i = 0; i < listeners_.size(); ++i) {
     listeners_[i]->PostPhysicsStep(dt);
   }

@@ -53,6 +53,8 @@ struct PhysicsStepStats {
   int collisionPairs = 0;
   int bodies = 0;
   int resets = 0;
+  /// Bodies riding on a carrier after the step (Rigidbody::SetSettlesOn).
+  int riding = 0;
 };
 
 /// The Bullet world of the running game, an engine service stepped once per engine
@@ -124,6 +126,13 @@ class PhysicsWorld {
   /// Re-applies a body's flags, mass and group in place (joints stay attached).
   void RefreshBody(Rigidbody& body);
   void MarkShapeDirty(Rigidbody& body);
+  /// Loose cargo joins or leaves the bodies that may ride (Rigidbody::SetSettlesOn).
+  void UpdateSettler(Rigidbody& body);
+  /// Puts the bodies riding on `body`, or riding together with `body`, back into the
+  /// simulation with their carrier's velocity at their place.
+  void WakeRiders(Rigidbody& body);
+  /// The carrier `rider` rides on or may settle on, while both are in this world.
+  Rigidbody* CarrierOf(const Rigidbody& rider) const;
   void MarkColliderChanged(Collider& collider);
   /// Places every moving dynamic body's drawn pose `fraction` (0 to 1) of the way from its
   /// pose before the last step to its pose after it; others are drawn where they are. Once
@@ -145,6 +154,9 @@ class PhysicsWorld {
   void AttachStatic(Collider& collider);
   void DetachStatic(Collider& collider);
   void SyncFromObjects(float dt);
+  /// Whether the objects from `collider`'s to its root still have the local poses they had
+  /// at the last call (false, and noted, when one changed or the chain is new).
+  static bool ChainUnchanged(Collider& collider);
   void ClampFastBodies();
   void WriteBack();
   void WriteBackBody(Rigidbody& body);
@@ -152,6 +164,14 @@ class PhysicsWorld {
   void JudgeContacts();
   void DispatchEvents();
   Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
+  // Riding cargo (physics_riding.cpp).
+  void ApplyRiderLoads();
+  void UpdateRiders(float dt);
+  bool LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody*>& members,
+                     std::vector<Rigidbody*>& aboard, float dt);
+  bool LoadMustWake(Rigidbody& carrier, const std::vector<Rigidbody*>& riders, float dt) const;
+  void StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>& riders);
+  void ReleaseRiders(Rigidbody& carrier, bool withLastVelocity);
 
   Engine* engine_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -166,6 +186,8 @@ class PhysicsWorld {
   std::vector<Joint*> joints_;
   std::vector<PhysicsStepListener*> listeners_;
   std::vector<Rigidbody*> dirtyBodies_;
+  // Bodies in this world that may settle on a carrier, riding or not.
+  std::vector<Rigidbody*> settlers_;
 
   std::uint64_t step_ = 0;
   std::unordered_map<std::uint64_t, PairState> triggerPairs_;

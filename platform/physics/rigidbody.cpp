@@ -49,6 +49,9 @@ void Rigidbody::SetMass(float kilograms) {
   if (!IsFinite(kilograms) && Refuse(*this, "mass")) {
     return;
   }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);  // its carrier bears the old mass
+  }
   mass_ = std::clamp(kilograms, 0.001F, 1e7F);
   ApplyMassProperties();
 }
@@ -117,6 +120,16 @@ void Rigidbody::SetNeverSleep(bool on) {
   ApplyFlags();
 }
 
+void Rigidbody::SetSettlesOn(const Rigidbody* carrier) {
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
+  }
+  settlesOnId_ = carrier != nullptr && carrier != this ? carrier->id() : 0;
+  if (world_ != nullptr) {
+    world_->UpdateSettler(*this);
+  }
+}
+
 void Rigidbody::SetDistant(bool on) {
   distant_ = on;
   if (body_ != nullptr) {
@@ -126,12 +139,18 @@ void Rigidbody::SetDistant(bool on) {
 }
 
 glm::vec3 Rigidbody::velocity() const {
+  if (riding_ && carrier_ != nullptr) {
+    return carrier_->PointVelocity(worldCenterOfMass());
+  }
   return body_ != nullptr ? ToGlm(body_->getLinearVelocity()) : glm::vec3(0.0F);
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   if (!IsFinite(v) && Refuse(*this, "velocity")) {
     return;
+  }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
   }
   if (body_ != nullptr && !kinematic_) {
     body_->setLinearVelocity(ToBt(v));
@@ -142,12 +161,18 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
+  if (riding_ && carrier_ != nullptr) {
+    return carrier_->angularVelocity();
+  }
   return body_ != nullptr ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.0F);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   if (!IsFinite(w) && Refuse(*this, "angular velocity")) {
     return;
+  }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
   }
   if (body_ != nullptr && !kinematic_) {
     body_->setAngularVelocity(ToBt(w));
@@ -158,6 +183,9 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 glm::vec3 Rigidbody::PointVelocity(const glm::vec3& worldPoint) const {
+  if (riding_ && carrier_ != nullptr) {
+    return carrier_->PointVelocity(worldPoint);
+  }
   if (body_ == nullptr) {
     return glm::vec3(0.0F);
   }
@@ -169,6 +197,9 @@ void Rigidbody::AddForce(const glm::vec3& f) {
   if (!IsFinite(f) && Refuse(*this, "force")) {
     return;
   }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
+  }
   if (body_ != nullptr && !kinematic_) {
     body_->applyCentralForce(ToBt(f));
     body_->activate(true);
@@ -178,6 +209,9 @@ void Rigidbody::AddForce(const glm::vec3& f) {
 void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint) {
   if ((!IsFinite(f) || !IsFinite(worldPoint)) && Refuse(*this, "force")) {
     return;
+  }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
   }
   if (body_ != nullptr && !kinematic_) {
     body_->applyForce(ToBt(f), ToBt(worldPoint) - body_->getCenterOfMassPosition());
@@ -189,6 +223,9 @@ void Rigidbody::AddImpulse(const glm::vec3& j) {
   if (!IsFinite(j) && Refuse(*this, "impulse")) {
     return;
   }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
+  }
   if (body_ != nullptr && !kinematic_) {
     body_->applyCentralImpulse(ToBt(j));
     body_->activate(true);
@@ -198,6 +235,9 @@ void Rigidbody::AddImpulse(const glm::vec3& j) {
 void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
   if ((!IsFinite(position) || !IsFinite(rotation)) && Refuse(*this, "pose")) {
     return;
+  }
+  if (riding_ && world_ != nullptr) {
+    world_->WakeRiders(*this);
   }
   const glm::quat q = physics::SafeRotation(rotation);
   gameObject().SetWorldPosition(position);
@@ -219,10 +259,13 @@ void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
     }
     body_->activate(true);
   }
+  if (carriedMass_ > 0.0F && world_ != nullptr) {
+    world_->WakeRiders(*this);  // the load comes along to the new place, at rest
+  }
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
-  if (body_ != nullptr) {
+  if (body_ != nullptr && !riding_) {
     return ToGlm(body_->getCenterOfMassPosition());
   }
   return gameObject().WorldPosition() + gameObject().WorldRotation() * centerOfMass_;
@@ -241,7 +284,8 @@ void Rigidbody::ApplyMassProperties() {
     } else {
       inertia = btVector3(1, 1, 1) * (mass_ / 6.0F);
     }
-    body_->setMassProps(mass_, inertia);
+    // The load riding on it is part of it.
+    body_->setMassProps(mass_ + carriedMass_, inertia + ToBt(carriedInertia_));
   }
   body_->updateInertiaTensor();
   ApplyFlags();

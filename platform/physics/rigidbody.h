@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,20 @@ class Rigidbody : public Component {
   bool isDistant() const { return distant_; }
   void SetDistant(bool on);
 
+  /// Loose cargo that may come to rest on `carrier` (a body on an ancestor of this body's
+  /// object, e.g. a truck's deck); null: never. Once everything aboard has lain still on the
+  /// carrier for half a second while the carrier moves too gently to make any of it slide
+  /// or tip, it rides: it leaves the simulation and its object is carried rigidly by the
+  /// carrier's, whose body then bears its mass. It is a full body again, with the deck's
+  /// velocity at its place, as soon as the carrier's motion or tilt could move it, another
+  /// body comes near it, or the game pushes, moves or teleports it or its carrier. A riding
+  /// body keeps the trigger contacts it had, without stay events.
+  void SetSettlesOn(const Rigidbody* carrier);
+  /// Carried by its carrier instead of simulated (see SetSettlesOn).
+  bool riding() const { return riding_; }
+  /// On a carrier: the mass of the bodies riding on it (kg).
+  float carriedMass() const { return carriedMass_; }
+
   /// World velocity of the centre of mass (m/s) and angular velocity (rad/s).
   glm::vec3 velocity() const;
   void SetVelocity(const glm::vec3& metresPerSecond);
@@ -135,6 +150,27 @@ class Rigidbody : public Component {
   glm::quat preStepRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   float ccdRadius_ = 0.0F;
   std::size_t slot_ = SIZE_MAX;
+  // Riding (see SetSettlesOn). On a rider: its carrier's component id, its centre of mass
+  // in the carrier's frame from the carrier's centre of mass, and the specific force
+  // ratio (sideways over into the deck) above which it could move.
+  std::uint64_t settlesOnId_ = 0;
+  bool riding_ = false;
+  Rigidbody* carrier_ = nullptr;  // while riding
+  int rideIndex_ = -1;            // scratch of the settling check
+  glm::vec3 rideOffset_{0.0F};
+  glm::quat rideRotation_{1.0F, 0.0F, 0.0F, 0.0F};  // in the carrier's frame, while settling
+  float rideLimit_ = 0.0F;
+  // On a carrier: what its riders add to its body, how long its load has lain still
+  // (steps), and the riders' bounds in its frame.
+  float carriedMass_ = 0.0F;
+  glm::vec3 carriedInertia_{0.0F};
+  int settledSteps_ = 0;
+  // The carrier's velocities after the previous step (its load was carried at them).
+  glm::vec3 lastVelocity_{0.0F};
+  glm::vec3 lastAngular_{0.0F};
+  bool hasLast_ = false;
+  glm::vec3 rideBoundsLo_{0.0F};
+  glm::vec3 rideBoundsHi_{0.0F};
 };
 
 }  // namespace bv

@@ -95,6 +95,7 @@ bool WheelSet::Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<Wh
     return false;
   }
   if (vehicle_ != nullptr && chassis_ == chassis && world_ == &world) {
+    MatchLoad(body);
     return true;
   }
   Release();
@@ -105,6 +106,10 @@ bool WheelSet::Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<Wh
   t.m_suspensionStiffness = physics::Finite(tuning.stiffness, 20.0F);
   t.m_suspensionCompression = physics::Finite(tuning.compressionDamping, 1.6F);
   t.m_suspensionDamping = physics::Finite(tuning.reboundDamping, 2.2F);
+  stiffness_ = t.m_suspensionStiffness;
+  compression_ = t.m_suspensionCompression;
+  rebound_ = t.m_suspensionDamping;
+  loadShare_ = 1.0F;
   vehicle_ = std::make_unique<btRaycastVehicle>(t, chassis, raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);
   const float weightShare =
@@ -122,7 +127,23 @@ bool WheelSet::Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<Wh
         weightShare * std::max(1.0F, physics::Finite(tuning.maxForceFactor, 5.0F));
   }
   world.bullet().addAction(vehicle_.get());
+  MatchLoad(body);
   return true;
+}
+
+void WheelSet::MatchLoad(const Rigidbody& body) {
+  const float own = body.mass();
+  const float share = own / (own + body.carriedMass());
+  if (share == loadShare_) {
+    return;
+  }
+  loadShare_ = share;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    btWheelInfo& info = vehicle_->getWheelInfo(i);
+    info.m_suspensionStiffness = stiffness_ * share;
+    info.m_wheelsDampingCompression = compression_ * share;
+    info.m_wheelsDampingRelaxation = rebound_ * share;
+  }
 }
 
 int WheelSet::count() const {

@@ -55,7 +55,8 @@ class WheelSet {
   WheelSet(const WheelSet&) = delete;
   WheelSet& operator=(const WheelSet&) = delete;
 
-  /// (Re)creates the vehicle on `body` when its Bullet body changed. False while the body
+  /// (Re)creates the vehicle on `body` when its Bullet body changed, and keeps the springs
+  /// carrying the load riding on the body as they carried it loose. False while the body
   /// is not in the simulation.
   bool Ensure(PhysicsWorld& world, Rigidbody& body, const std::vector<WheelConfig>& wheels,
               const SuspensionTuning& tuning);
@@ -91,6 +92,14 @@ class WheelSet {
   void* chassis_ = nullptr;
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
+  void MatchLoad(const Rigidbody& body);
+  // Bullet scales spring and damper forces by the chassis body's mass; a load riding on
+  // the body adds to that mass, so the rates are scaled back by this share (own mass over
+  // the body's whole mass) to keep the springs what they were.
+  float loadShare_ = 1.0F;
+  float stiffness_ = 0.0F;
+  float compression_ = 0.0F;
+  float rebound_ = 0.0F;
 };
 
 }  // namespace bv

@@ -140,5 +140,57 @@ TEST_F(Shapes, RaycastNamesTheChildColliderItHit) {
   EXPECT_FALSE(world.Raycast({0, 20, 3}, {0, -1, 0}, 30.0F).has_value());
 }
 
+// A static collider deep in the object tree follows its object when anything on the way to
+// the root moves, turns or is moved under another object, and stays put otherwise.
+TEST_F(Shapes, ANestedStaticColliderFollowsEveryMoveAboveIt) {
+  GameObject& site = Inactive("Site", {0, 0, 0});
+  GameObject& props = site.AddChild("Props");
+  GameObject& post = props.AddChild("Post");
+  post.local().position = {2, 0, 0};
+  post.AddComponent<BoxCollider>().size = {0.5F, 2.0F, 0.5F};
+  GameObject& elsewhere = Inactive("Elsewhere", {0, 0, 50});
+  elsewhere.SetActive(true);
+  site.SetActive(true);
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+    glm::vec3 expected;  // where the post stands afterwards (x, z; y is its foot)
+  };
+  const std::vector<Move> moves{
+      {"nothing", [] {}, {2, 0, 0}},
+      {"the post",
+       [&] {
+         post.local().position = {4, 0, 0};
+       },
+       {4, 0, 0}},
+      {"its parent",
+       [&] {
+         props.local().position = {0, 0, 10};
+       },
+       {4, 0, 10}},
+      {"the root turns",
+       [&] { site.local().rotation = glm::angleAxis(glm::radians(90.0F), glm::vec3(0, 1, 0)); },
+       {10, 0, -4}},
+      {"moved under another object", [&] { props.SetParent(&elsewhere); }, {4, 0, 60}},
+  };
+  glm::vec3 was{2, 0, 0};
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.what);
+    move.apply();
+    Steps(1);
+    const auto hit =
+        world.Raycast(move.expected + glm::vec3(0, 10, 0), {0, -1, 0}, 20.0F, layers::kStatic);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &post);
+    EXPECT_NEAR(hit->distance, 9.0F, 1e-3F);
+    if (glm::length(was - move.expected) > 1.0F) {
+      EXPECT_FALSE(
+          world.Raycast(was + glm::vec3(0, 10, 0), {0, -1, 0}, 20.0F, layers::kStatic).has_value())
+          << "nothing left where it stood";
+    }
+    was = move.expected;
+  }
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -95,6 +95,23 @@ TEST_F(Triggers, FastSmallBodyCannotSkipAThinTrigger) {
   EXPECT_EQ(probe.exits.size(), 1U);
 }
 
+// Between two steps a fast body crosses several thin triggers, one of which does not detect
+// its group, and misses a third beside its way: only the first counts.
+TEST_F(Triggers, AFastBodyCountsOnlyTheThinTriggersOnItsWayThatDetectIt) {
+  GameObject& detects = Trigger({0, 0, 0}, {0.05F, 4, 4});
+  GameObject& blind = Trigger({0.3F, 0, 0}, {0.05F, 4, 4});
+  blind.SetActive(false);
+  blind.GetComponent<BoxCollider>()->triggerDetects = layers::kVehicle;
+  blind.SetActive(true);
+  GameObject& aside = Trigger({0.15F, 0, 3.0F}, {0.05F, 4, 1});
+  GameObject& cargo = Box("Cargo", {-5.02F, 0, 0}, glm::vec3(0.2F), 20.0F, false);
+  cargo.GetComponent<Rigidbody>()->SetVelocity({120.0F / 3.6F, 0, 0});
+  Steps(30);
+  EXPECT_EQ(detects.GetComponent<EventProbe>()->enters.size(), 1U);
+  EXPECT_TRUE(blind.GetComponent<EventProbe>()->enters.empty());
+  EXPECT_TRUE(aside.GetComponent<EventProbe>()->enters.empty());
+}
+
 struct Destroyer : Component {
   BV_COMPONENT(Destroyer)
   void OnTriggerEnter(GameObject& other) override { engine().DestroyImmediate(other); }

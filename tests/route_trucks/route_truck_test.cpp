@@ -232,6 +232,71 @@ TEST_F(RouteTruck, LooseLoadRidesWithTheDeckThroughAGentleDrive) {
   }
 }
 
+// On Hard a load that lies still rides with the truck while it cruises, and is simulated
+// again the moment a full stop could shift it: it shifts as far as a load that was never
+// carried.
+TEST_F(RouteTruck, SettledCratesRideWhileCruisingAndShiftUnderAFullStopLikeLooseOnes) {
+  float shifted[2] = {0.0F, 0.0F};
+  for (const bool settles : {false, true}) {
+    SCOPED_TRACE(settles ? "settling" : "never carried");
+    GameManager::Truck = "IndianTruck";
+    GameManager::CargoItemName = "Fruit Crates";
+    GameManager::StartingPos = "SeaPort1";
+    StartLevel();
+    ASSERT_NE(car, nullptr);
+    const std::vector<Rigidbody*> pieces = CargoBodies();
+    if (!settles) {
+      for (Rigidbody* b : pieces) {
+        b->SetSettlesOn(nullptr);
+      }
+    }
+    auto* registry = engine.GetService<VehicleRegistry>();
+    registry->SetScriptedInput(DrivingInput{});  // the last run ended on the brake
+    Steps(50);
+    car->SetSemiAutomaticGear(true);
+    car->StartEngine();
+    const auto* world = engine.GetService<PhysicsWorld>();
+    int mostRiding = 0;
+    for (int i = 0; i < 700; ++i) {
+      DrivingInput in;
+      in.throttle = std::clamp((30.0F - car->speed()) * 0.1F, 0.0F, std::min(1.0F, 0.02F * i));
+      registry->SetScriptedInput(in);
+      Steps(1);
+      mostRiding = std::max(mostRiding, world->stats().riding);
+    }
+    EXPECT_EQ(mostRiding, settles ? static_cast<int>(pieces.size()) : 0);
+    auto inTruck = [this](const Rigidbody* b) {
+      return glm::inverse(truck->WorldRotation()) *
+             (b->gameObject().WorldPosition() - truck->WorldPosition());
+    };
+    std::vector<glm::vec3> before;
+    for (const Rigidbody* b : pieces) {
+      before.push_back(inTruck(b));
+    }
+    DrivingInput stop;
+    stop.brake = 1.0F;
+    registry->SetScriptedInput(stop);
+    // The brakes come on over a few steps; the load wakes before they bite hard.
+    int stepsToWake = 0;
+    while (world->stats().riding > 0 && stepsToWake < 200) {
+      Steps(1);
+      ++stepsToWake;
+    }
+    EXPECT_LT(stepsToWake, 25);
+    Steps(200 - stepsToWake);
+    EXPECT_LT(car->speed(), 1.0F);
+    float furthest = 0.0F;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const glm::vec3 now = inTruck(pieces[k]);
+      furthest = std::max(furthest, glm::length(now - before[k]));
+      EXPECT_GT(now.y, 1.0F) << pieces[k]->gameObject().name() << " is still on the bed";
+    }
+    shifted[settles ? 1 : 0] = furthest;
+  }
+  EXPECT_GT(shifted[0], 0.05F) << "a full stop shifts the loose crates";
+  EXPECT_NEAR(shifted[1], shifted[0], 0.25F * shifted[0] + 0.05F);
+}
+
 TEST_F(RouteTruck, TerrainContactOfCabAndBodyFailsTheRunOnce) {
   StartLevel();
   car->StartEngine();
