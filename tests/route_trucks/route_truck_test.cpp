@@ -297,6 +297,31 @@ TEST_F(RouteTruck, SettledCratesRideWhileCruisingAndShiftUnderAFullStopLikeLoose
   EXPECT_NEAR(shifted[1], shifted[0], 0.25F * shifted[0] + 0.05F);
 }
 
+// A load that starts riding is still carried by the springs: the standing truck stands as
+// high as with a load that is never carried.
+TEST_F(RouteTruck, ATruckStandsAtTheSameHeightWhetherItsLoadIsLooseOrRiding) {
+  float height[2] = {0.0F, 0.0F};
+  for (const bool settles : {false, true}) {
+    SCOPED_TRACE(settles ? "settling" : "never carried");
+    GameManager::Truck = "IndianTruck";
+    GameManager::CargoItemName = "Fruit Crates";
+    StartLevel();
+    ASSERT_NE(car, nullptr);
+    engine.GetService<VehicleRegistry>()->SetScriptedInput(DrivingInput{});
+    if (!settles) {
+      for (Rigidbody* b : CargoBodies()) {
+        b->SetSettlesOn(nullptr);
+      }
+    }
+    for (int i = 0; i < 300; ++i) {
+      Steps(1);
+    }
+    EXPECT_EQ(engine.GetService<PhysicsWorld>()->stats().riding, settles ? 24 : 0);
+    height[settles ? 1 : 0] = truck->WorldPosition().y;
+  }
+  EXPECT_NEAR(height[1], height[0], 0.002F);
+}
+
 TEST_F(RouteTruck, TerrainContactOfCabAndBodyFailsTheRunOnce) {
   StartLevel();
   car->StartEngine();
