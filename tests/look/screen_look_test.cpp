@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/game_runtime.h"
 #include "scenes/scene_names.h"
+#include "tests/settings/settings_test_support.h"
 
 namespace bv {
 namespace {
@@ -35,10 +36,8 @@ class ScreenLookTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     GameOptions options;
-    options.dataDir =
-        std::filesystem::temp_directory_path() / (std::string("brimvale-look-") + GetParam());
-    std::filesystem::remove_all(options.dataDir);
-    std::filesystem::create_directories(options.dataDir);
+    // A folder of its own: both checks of a screen run at once under a parallel ctest.
+    options.dataDir = dataDir.path();
     options.contentDir = std::string(BRIMVALE_SOURCE_DIR) + "/content";
     options.virtualClock = true;
     options.seed = 1;
@@ -63,6 +62,7 @@ class ScreenLookTest : public ::testing::TestWithParam<const char*> {
     }
   }
 
+  testing_support::TempFolder dataDir;
   std::unique_ptr<GameRuntime> runtime;
 };
 
