@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/mesh_renderer.h"
 #include "route_truck_fixture.h"
 #include "scenes/route_trucks_designs.h"
 #include "scenes/truck_parts.h"
@@ -12,11 +13,11 @@
 namespace bv::test {
 namespace {
 
-using RouteTruckChaseCamera = RouteTruckFixture;
+using RouteTruckViews = RouteTruckFixture;
 
 // The chase camera sits behind and above the truck; a player steering a tall load needs the road
 // well ahead of the bumper over the cab and the cargo, and the truck itself still in the picture.
-TEST_F(RouteTruckChaseCamera, SeesTheRoadAheadOverEveryTruckAndLoadWithTheTruckInThePicture) {
+TEST_F(RouteTruckViews, ChaseCameraSeesTheRoadAheadOverEveryTruckAndLoadWithTheTruckInThePicture) {
   constexpr float kAheadOfBumper = 40.0F;
   constexpr float kHalfFieldOfView = 30.0F;  // the play camera's 60 degrees, vertically
   for (const RouteTruckDesign& design : RouteTruckDesigns()) {
@@ -58,6 +59,42 @@ TEST_F(RouteTruckChaseCamera, SeesTheRoadAheadOverEveryTruckAndLoadWithTheTruckI
       EXPECT_LT(offLook(tail), kHalfFieldOfView - 2.0F) << "the tail drops out of the picture";
       EXPECT_TRUE(errors.empty()) << errors.front();
     }
+  }
+}
+
+// From the driver's seat the road ahead shows through the windscreen: no part of the truck's
+// own body (a mirror, a stack, the cab's edge) stands in the middle of the view.
+TEST_F(RouteTruckViews, DriverViewAheadIsClearOfTheTrucksOwnBody) {
+  constexpr float kAcross = 40.0F;  // degrees either side of straight ahead
+  constexpr float kBelow = 15.0F;
+  constexpr float kAbove = 25.0F;
+  for (const RouteTruckDesign& design : RouteTruckDesigns()) {
+    SCOPED_TRACE(design.name);
+    GameManager::Truck = design.name;
+    GameManager::CargoItemName = design.cargo.front().name;
+    StartLevel();
+    ASSERT_NE(truck, nullptr);
+    const GameObject* seat = truck->FindChild("DriverView");
+    ASSERT_NE(seat, nullptr);
+    const glm::vec3 eye = seat->local().position;
+    const auto* body = truck->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(body != nullptr && body->mesh != nullptr);
+    int inView = 0;
+    glm::vec3 first{0.0F};
+    for (const Vertex& v : body->mesh->vertices) {
+      const glm::vec3 d = v.position - eye;
+      if (d.z < 0.2F) {
+        continue;
+      }
+      const float across = glm::degrees(std::atan2(std::abs(d.x), d.z));
+      const float up = glm::degrees(std::atan2(d.y, d.z));
+      if (across < kAcross && up > -kBelow && up < kAbove) {
+        first = inView == 0 ? v.position : first;
+        ++inView;
+      }
+    }
+    EXPECT_EQ(inView, 0) << "e.g. the corner at " << first.x << ", " << first.y << ", " << first.z
+                         << " m (the eye at " << eye.x << ", " << eye.y << ", " << eye.z << ")";
   }
 }
 
