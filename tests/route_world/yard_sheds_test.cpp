@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "assets/route_world_meshes.h"
+#include "platform/render/mesh_builder.h"
 #include "scenes/route_world_layout.h"
 #include "scenes/route_world_props.h"
 
@@ -99,6 +102,28 @@ TEST(YardSheds, EveryTownYardOfTheWorldKeepsItsShedsOffTheRoads) {
     }
   }
   EXPECT_GE(towns, 5);
+}
+
+// A shed turned a quarter (as the sheds of most yards are) keeps its roof on its walls: the
+// whole shed is the unturned one with its length and width swapped.
+TEST(YardSheds, AQuarterTurnedWarehouseKeepsItsRoofOverItsWalls) {
+  const auto bounds = [](float yaw) {
+    MeshBuilder b;
+    assets::AddWarehouse(b, {0.0F, 0.0F, 0.0F}, yaw, {22.0F, 8.0F, 14.0F}, glm::vec4(1.0F),
+                         glm::vec4(0.5F));
+    auto mesh = b.Build();
+    mesh->ComputeBounds();
+    return std::make_pair(mesh->boundsMin, mesh->boundsMax);
+  };
+  const auto [min0, max0] = bounds(0.0F);
+  for (float yaw : {90.0F, -90.0F, 270.0F}) {
+    SCOPED_TRACE(yaw);
+    const auto [min, max] = bounds(yaw);
+    // The door on the front wall sticks out 0.1 m on one side, whichever way the shed faces.
+    EXPECT_NEAR(max.x - min.x, max0.z - min0.z, 0.11F);
+    EXPECT_NEAR(max.z - min.z, max0.x - min0.x, 0.11F);
+    EXPECT_NEAR(max.y, max0.y, 1e-3F);
+  }
 }
 
 }  // namespace
