@@ -64,12 +64,15 @@ void AddCab(MeshBuilder& b, const RouteTruckLook& s, float front, float floor) {
       b.Box({0.0F, floor + h * 0.2F, front + 0.02F}, {w * 0.6F, h * 0.2F, 0.04F}, kChrome);
       break;
   }
+  // A bonnet truck's mirrors stand by its doors, behind the driver's eye, not out on the nose
+  // in the middle of the driver's view.
+  const float cabFace = s.cab == CabShape::Bonnet ? front - 1.6F : front;
   for (float side : {-1.0F, 1.0F}) {
     // Side window, mirror, step.
     const float cabMid = s.cab == CabShape::Bonnet ? front - 1.6F - (s.cabLength - 1.6F) * 0.5F
                                                    : front - s.cabLength * 0.4F;
     b.Box({side * (w * 0.5F + 0.01F), floor + h * 0.62F, cabMid}, {0.04F, h * 0.26F, 0.8F}, kGlass);
-    b.Box({side * (w * 0.5F + 0.25F), floor + h * 0.6F, front - 0.1F}, {0.08F, 0.45F, 0.18F},
+    b.Box({side * (w * 0.5F + 0.25F), floor + h * 0.6F, cabFace - 0.1F}, {0.08F, 0.45F, 0.18F},
           kDark);
     b.Box({side * (w * 0.5F - 0.2F), floor - 0.25F, cabMid}, {0.45F, 0.08F, 0.5F}, kSteel);
   }

@@ -229,8 +229,13 @@ void AddWarehouse(MeshBuilder& b, const glm::vec3& at, float yawDegrees, glm::ve
                   const glm::vec4& walls, const glm::vec4& roof) {
   const glm::quat r = Yaw(yawDegrees);
   b.Box(at + r * glm::vec3(0.0F, size.y * 0.5F, 0.0F), size, walls, r);
-  b.TaperedBox(at + glm::vec3(0.0F, size.y + 0.8F, 0.0F), {size.x + 0.6F, 1.6F, size.z + 0.6F},
-               {size.x * 0.3F, 0.0F}, roof);
+  // The roof is built square to the world: a shed turned a quarter has its roof turned with it.
+  const bool quarterTurned = std::abs(std::sin(glm::radians(yawDegrees))) > 0.7F;
+  const glm::vec3 roofSize = quarterTurned ? glm::vec3(size.z + 0.6F, 1.6F, size.x + 0.6F)
+                                           : glm::vec3(size.x + 0.6F, 1.6F, size.z + 0.6F);
+  const glm::vec2 inset =
+      quarterTurned ? glm::vec2(0.0F, size.x * 0.3F) : glm::vec2(size.x * 0.3F, 0.0F);
+  b.TaperedBox(at + glm::vec3(0.0F, size.y + 0.8F, 0.0F), roofSize, inset, roof);
   b.Box(at + r * glm::vec3(0.0F, 2.2F, -size.z * 0.5F - 0.05F), {size.x * 0.4F, 4.4F, 0.1F},
         {0.3F, 0.3F, 0.33F, 1.0F}, r);
 }

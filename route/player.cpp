@@ -110,6 +110,7 @@ bool Player::SetupTruck() {
     }
     camera->SetDistance(VehicleCameraDistance);
     camera->SetHeight(VehicleCameraHeight);
+    camera->SetPitchAngle(VehicleCameraPitch);
     camera->Snap();
   }
   return true;

@@ -29,6 +29,9 @@ class Player : public Component {
   /// camera adjustment's reset restores.
   float VehicleCameraDistance = 7.5F;
   float VehicleCameraHeight = 1.5F;
+  /// How far the third-person camera looks down (degrees): a camera high over a tall truck
+  /// tilts more, so the truck's tail stays in the picture under the road ahead.
+  float VehicleCameraPitch = 5.0F;
 
   /// The truck's car controller and the level controller, found by SetupTruck (null
   /// before, or when gone).

@@ -325,6 +325,9 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   GameObject& managerObject = scene.CreateRoot("VehiclesManager");
   auto& manager = managerObject.AddComponent<VehiclesManager>();
   manager.StartingPoint = scene.FindRoot(route_world::kStartingPoint);
+  if (layout && !checkpointLevel) {
+    manager.LaneOffset = layout->LaneOffset();
+  }
 
   GameObject& sounds = scene.CreateRoot("Sounds");
   GameObject& uiObject = scene.CreateRoot("PlayUI");

@@ -175,6 +175,7 @@ void BuildTruck(GameObject& root, const RouteTruckDesign& design) {
   player.Y_Diff = design.yDiff;
   player.VehicleCameraDistance = design.cameraDistance;
   player.VehicleCameraHeight = design.cameraHeight;
+  player.VehicleCameraPitch = design.cameraPitch;
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ RouteTruckDesign HeavyMachinery() {
       {"Road Roller", {Piece(assets::RoadRoller(), {1.9F, 2.3F, 3.3F}, {0, 0, z}, 4000.0F)}}};
   d.yDiff = 0.4F;
   d.cameraDistance = 12.0F;
-  d.cameraHeight = 3.0F;
+  d.cameraHeight = 5.4F;
+  d.cameraPitch = 12.0F;
   return d;
 }
 
@@ -163,7 +164,8 @@ RouteTruckDesign Indian() {
   d.cargo = {sacks, crates};
   d.yDiff = 0.3F;
   d.cameraDistance = 10.0F;
-  d.cameraHeight = 3.0F;
+  d.cameraHeight = 4.6F;
+  d.cameraPitch = 10.0F;
   return d;
 }
 
@@ -209,7 +211,8 @@ RouteTruckDesign CarCarrier() {
   d.cargo = {family, sports};
   d.yDiff = 0.4F;
   d.cameraDistance = 13.0F;
-  d.cameraHeight = 3.2F;
+  d.cameraHeight = 6.6F;
+  d.cameraPitch = 14.0F;
   return d;
 }
 
@@ -257,7 +260,8 @@ RouteTruckDesign LogHauler() {
   d.cargo = {pine, oak};
   d.yDiff = 0.5F;
   d.cameraDistance = 13.0F;
-  d.cameraHeight = 3.4F;
+  d.cameraHeight = 5.8F;
+  d.cameraPitch = 12.0F;
   return d;
 }
 
@@ -287,7 +291,8 @@ RouteTruckDesign SixBySix() {
               {Piece(assets::Generator(), {2.2F, 2.5F, 4.6F}, {0, 0, front - 2.5F}, 4500.0F)}}};
   d.yDiff = 0.45F;
   d.cameraDistance = 11.0F;
-  d.cameraHeight = 2.8F;
+  d.cameraHeight = 5.8F;
+  d.cameraPitch = 13.0F;
   return d;
 }
 
@@ -319,7 +324,8 @@ RouteTruckDesign Tanker() {
              {"Fresh Milk", {tank({0.9F, 0.92F, 0.95F, 1.0F})}}};
   d.yDiff = 0.4F;
   d.cameraDistance = 12.0F;
-  d.cameraHeight = 3.0F;
+  d.cameraHeight = 5.3F;
+  d.cameraPitch = 12.0F;
   return d;
 }
 
@@ -354,7 +360,8 @@ RouteTruckDesign DumpTruck() {
   d.cargo = {granite, sand, marble};
   d.yDiff = 0.45F;
   d.cameraDistance = 10.0F;
-  d.cameraHeight = 2.8F;
+  d.cameraHeight = 5.2F;
+  d.cameraPitch = 12.0F;
   return d;
 }
 

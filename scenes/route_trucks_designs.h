@@ -48,10 +48,13 @@ struct RouteTruckDesign {
   bool dualRearTyres = true;
   std::vector<BedWall> bedWalls;
   std::vector<CargoItem> cargo;
-  /// Player values: placement height over the start and the camera.
+  /// Player values: placement height over the start (metres) and the chase camera: distance
+  /// behind and height above the truck's middle (metres), its tilt down (degrees). The camera
+  /// sees the road ahead over the cab and the tallest load.
   float yDiff = 0.4F;
   float cameraDistance = 7.5F;
   float cameraHeight = 1.5F;
+  float cameraPitch = 5.0F;
 };
 
 /// The seven route trucks, in the catalogue's truck order.

@@ -487,7 +487,7 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
     path.points = layout.PathThrough(t.nodes, t.closed);
     path.closed = t.closed;
     path.density = t.density;
-    path.laneOffset = layout.roadWidth * 0.25F;
+    path.laneOffset = layout.LaneOffset();
     path.templates = templates;
     path.seed = seed++;
     path.junctions = junctions;

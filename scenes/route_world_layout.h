@@ -120,6 +120,9 @@ struct RouteWorldLayout {
   RouteTerrain terrain;
   /// Asphalt width (metres): two lanes of a heavy truck and oncoming traffic.
   float roadWidth = 9.0F;
+  /// Metres from the centre line to the middle of either lane: where traffic drives and the
+  /// player's truck starts.
+  float LaneOffset() const { return roadWidth * 0.25F; }
   float sampleSpacing = 4.0F;
   /// Side of the square asphalt pad at each junction (metres): room for a truck to turn.
   float junctionPadSize = 26.0F;

@@ -145,6 +145,74 @@ void ScatterNature(const RouteWorldLayout& layout, const HeightMap& land, Blocks
   }
 }
 
+constexpr glm::vec3 kBigWarehouse{22.0F, 8.0F, 14.0F};
+constexpr glm::vec3 kSmallWarehouse{16.0F, 6.0F, 12.0F};
+
+// Horizontal distance from `p` to the nearest road centre line (metres).
+float FromRoads(const RouteWorldLayout& layout, glm::vec2 p) {
+  float best = 1e9F;
+  for (const RouteRoad& r : layout.roads) {
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const glm::vec2 a(r.points[i].x, r.points[i].z);
+      const glm::vec2 ab = glm::vec2(r.points[i + 1].x, r.points[i + 1].z) - a;
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 0.0F ? std::clamp(glm::dot(p - a, ab) / len2, 0.0F, 1.0F) : 0.0F;
+      best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+  }
+  return best;
+}
+
+// The radius round its middle that holds a warehouse's walls and its wider roof at any yaw.
+float WarehouseReach(const glm::vec3& size) {
+  return 0.5F * std::hypot(size.x + 0.6F, size.z + 0.6F);
+}
+
+}  // namespace
+
+std::vector<YardShedPlace> TownYardSheds(const RouteWorldLayout& layout, const RouteNode& node) {
+  // Each shed's preferred side of the yard (0 east, then a quarter turn each: south, west,
+  // north), how far beyond that side's edge and how far along it it stands, and its yaw there.
+  struct Preferred {
+    YardShedPlace::Kind kind;
+    int side;
+    float beyond;
+    float along;
+    float yaw;
+    float reach;
+  };
+  // A stack of three containers reaches 6.4 m across and 6 m along from its corner.
+  const Preferred preferred[] = {
+      {YardShedPlace::Kind::BigWarehouse, 2, 10.0F, -4.0F, 90.0F, WarehouseReach(kBigWarehouse)},
+      {YardShedPlace::Kind::SmallWarehouse, 0, 9.0F, -6.0F, -90.0F,
+       WarehouseReach(kSmallWarehouse)},
+      {YardShedPlace::Kind::Containers, 0, 6.0F, 12.0F, 90.0F, std::hypot(6.5F, 6.0F)}};
+  const glm::vec2 normals[4] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+  const glm::vec2 centre(node.position.x, node.position.z);
+  const glm::vec2 half = node.yardSize * 0.5F;
+  std::vector<YardShedPlace> sheds;
+  for (const Preferred& p : preferred) {
+    for (int turn = 0; turn < 4; ++turn) {
+      const int side = (p.side + turn) % 4;
+      const glm::vec2 n = normals[side];
+      const glm::vec2 along = normals[(side + 3) % 4];
+      const float edge = side % 2 == 0 ? half.x : half.y;
+      YardShedPlace place;
+      place.kind = p.kind;
+      place.at = centre + n * (edge + p.beyond) + along * p.along;
+      place.yaw = p.yaw + 90.0F * static_cast<float>(turn);
+      place.reach = p.reach;
+      if (FromRoads(layout, place.at) > layout.roadWidth * 0.5F + place.reach + 1.0F) {
+        sheds.push_back(place);
+        break;
+      }
+    }
+  }
+  return sheds;
+}
+
+namespace {
+
 // Sheds beside each town yard, and at the harbour cranes on the quay and stacks of
 // containers.
 void AddTownsAndHarbour(const RouteWorldLayout& layout, Blocks& blocks) {
@@ -170,14 +238,23 @@ void AddTownsAndHarbour(const RouteWorldLayout& layout, Blocks& blocks) {
                                 seed++);
     } else if (n.kind == RouteNode::Kind::Destination) {
       MeshBuilder& b = blocks.builds[Blocks::Key(n.position.x, n.position.z)];
-      assets::AddWarehouse(b, base + glm::vec3(-half.x - 10.0F, 0.0F, 4.0F), 90.0F,
-                           {22.0F, 8.0F, 14.0F}, {0.78F, 0.74F, 0.66F, 1.0F},
-                           {0.55F, 0.22F, 0.16F, 1.0F});
-      assets::AddWarehouse(b, base + glm::vec3(half.x + 9.0F, 0.0F, -6.0F), -90.0F,
-                           {16.0F, 6.0F, 12.0F}, {0.7F, 0.72F, 0.75F, 1.0F},
-                           {0.25F, 0.35F, 0.5F, 1.0F});
-      assets::AddContainerStack(b, base + glm::vec3(half.x + 6.0F, 0.0F, 12.0F), 90.0F, 3, 2,
-                                seed++);
+      for (const YardShedPlace& shed : TownYardSheds(layout, n)) {
+        const glm::vec3 at =
+            base + glm::vec3(shed.at.x - n.position.x, 0.0F, shed.at.y - n.position.z);
+        switch (shed.kind) {
+          case YardShedPlace::Kind::BigWarehouse:
+            assets::AddWarehouse(b, at, shed.yaw, kBigWarehouse, {0.78F, 0.74F, 0.66F, 1.0F},
+                                 {0.55F, 0.22F, 0.16F, 1.0F});
+            break;
+          case YardShedPlace::Kind::SmallWarehouse:
+            assets::AddWarehouse(b, at, shed.yaw, kSmallWarehouse, {0.7F, 0.72F, 0.75F, 1.0F},
+                                 {0.25F, 0.35F, 0.5F, 1.0F});
+            break;
+          case YardShedPlace::Kind::Containers:
+            assets::AddContainerStack(b, at, shed.yaw, 3, 2, seed++);
+            break;
+        }
+      }
     }
   }
 }

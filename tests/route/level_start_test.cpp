@@ -1,4 +1,7 @@
+#include <cmath>
 #include <string>
+
+#include <glm/trigonometric.hpp>
 
 #include "tests/route/route_level.h"
 
@@ -24,7 +27,13 @@ TEST_F(RouteTest, LevelStartsWithTheTruckAtItsStartEngineOffAndItsGuidance) {
     const json start = game.Object(std::string("StartingPoint/") + c.start);
     const json truck = game.Vehicle();
     ASSERT_TRUE(truck["exists"]);
-    EXPECT_LT(Distance2d(truck["position"], start["position"]), 0.5F);
+    // In the left lane (the traffic keeps left unless told otherwise), beside the start on
+    // the centre line.
+    const float yaw = glm::radians(start["rotation"][1].get<float>());
+    const float dx = truck["position"][0].get<float>() - start["position"][0].get<float>();
+    const float dz = truck["position"][2].get<float>() - start["position"][2].get<float>();
+    EXPECT_NEAR(dx * std::cos(yaw) - dz * std::sin(yaw), -2.25F, 0.5F) << "metres right";
+    EXPECT_NEAR(dx * std::sin(yaw) + dz * std::cos(yaw), 0.0F, 0.5F) << "metres ahead";
     const float above = truck["position"][1].get<float>() - start["position"][1].get<float>();
     EXPECT_GT(above, 0.0F) << "placed on its height offset, not in the ground";
     EXPECT_LT(above, 1.0F);
