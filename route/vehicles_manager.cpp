@@ -4,10 +4,8 @@
 #include <string_view>
 
 #include "core/game_manager.h"
-#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/settings/settings_store.h"
 #include "route/player.h"
 
 namespace bv {
@@ -22,15 +20,6 @@ bool BackToLoading(Engine& engine, const std::string& why) {
   LogError("route", why + "; back to \"Loading\"");
   engine.LoadScene("Loading");
   return false;
-}
-
-// +1 when traffic keeps to the right, -1 when it keeps to the left (the default).
-float DrivingSideSign(const Engine& engine) {
-  const auto* store = engine.GetService<SettingsStore>();
-  const std::string side = store != nullptr
-                               ? store->GetString(settings_keys::kTrafficDirection, "LEFT HAND")
-                               : std::string("LEFT HAND");
-  return side == "RIGHT HAND" ? 1.0F : -1.0F;
 }
 
 }  // namespace
@@ -59,10 +48,7 @@ bool VehiclesManager::SetUpVehicle() {
     return BackToLoading(engine(), "truck '" + GameManager::Truck + "' has no Player");
   }
   Vehicle = truck;
-  const glm::quat facing = start->WorldRotation();
-  const glm::vec3 right = facing * glm::vec3(1.0F, 0.0F, 0.0F);
-  const glm::vec3 at = start->WorldPosition() +
-                       glm::vec3(right.x, 0.0F, right.z) * (DrivingSideSign(engine()) * LaneOffset);
+  const glm::vec3 at = start->WorldPosition();
   truck->local().position = {at.x, at.y + player->Y_Diff, at.z};
   truck->local().rotation = start->local().rotation;
   truck->SetActive(true);

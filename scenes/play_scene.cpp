@@ -9,12 +9,14 @@
 #include "core/game_config.h"
 #include "core/game_manager.h"
 #include "core/handle_modes_data.h"
+#include "core/settings_keys.h"
 #include "modes/player_in_modes.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -311,6 +313,10 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   if (!checkpointLevel) {
     if (layout) {
       BuildRouteWorld(scene, *layout);
+      const auto* store = engine.GetService<SettingsStore>();
+      const bool keepRight = store != nullptr && store->GetString(settings_keys::kTrafficDirection,
+                                                                  "LEFT HAND") == "RIGHT HAND";
+      PlaceStartsInLane(scene, *layout, keepRight);
     } else {
       LogError("scenes", "the route world could not be read: \"Play\" has no world");
     }
@@ -325,9 +331,6 @@ void BuildPlayScene(Engine& engine, Scene& scene, const std::optional<RouteWorld
   GameObject& managerObject = scene.CreateRoot("VehiclesManager");
   auto& manager = managerObject.AddComponent<VehiclesManager>();
   manager.StartingPoint = scene.FindRoot(route_world::kStartingPoint);
-  if (layout && !checkpointLevel) {
-    manager.LaneOffset = layout->LaneOffset();
-  }
 
   GameObject& sounds = scene.CreateRoot("Sounds");
   GameObject& uiObject = scene.CreateRoot("PlayUI");

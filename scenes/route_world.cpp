@@ -509,6 +509,18 @@ void AddTraffic(Scene& scene, const RouteWorldLayout& layout) {
 
 }  // namespace
 
+void PlaceStartsInLane(Scene& scene, const RouteWorldLayout& layout, bool keepRight) {
+  GameObject* root = scene.FindRoot(names::kStartingPoint);
+  if (root == nullptr) {
+    return;
+  }
+  const float side = (keepRight ? 1.0F : -1.0F) * layout.LaneOffset();
+  for (const auto& start : root->children()) {
+    const glm::vec3 right = start->local().rotation * glm::vec3(1.0F, 0.0F, 0.0F);
+    start->local().position += glm::vec3(right.x, 0.0F, right.z) * side;
+  }
+}
+
 void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout) {
   const Looks looks;
   AddSun(scene);

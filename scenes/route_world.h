@@ -48,4 +48,8 @@ inline constexpr const char* kNightSky = level_skies::kNight;
 /// toggle volume, the sun and the props. Every root named in route_world exists afterwards.
 void BuildRouteWorld(Scene& scene, const RouteWorldLayout& layout);
 
+/// Moves every starting point of a built world from the road's centre line into the lane the
+/// traffic keeps to (the right one when `keepRight`), so a truck placed on it starts in lane.
+void PlaceStartsInLane(Scene& scene, const RouteWorldLayout& layout, bool keepRight);
+
 }  // namespace bv

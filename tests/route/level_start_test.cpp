@@ -27,13 +27,7 @@ TEST_F(RouteTest, LevelStartsWithTheTruckAtItsStartEngineOffAndItsGuidance) {
     const json start = game.Object(std::string("StartingPoint/") + c.start);
     const json truck = game.Vehicle();
     ASSERT_TRUE(truck["exists"]);
-    // In the left lane (the traffic keeps left unless told otherwise), beside the start on
-    // the centre line.
-    const float yaw = glm::radians(start["rotation"][1].get<float>());
-    const float dx = truck["position"][0].get<float>() - start["position"][0].get<float>();
-    const float dz = truck["position"][2].get<float>() - start["position"][2].get<float>();
-    EXPECT_NEAR(dx * std::cos(yaw) - dz * std::sin(yaw), -2.25F, 0.5F) << "metres right";
-    EXPECT_NEAR(dx * std::sin(yaw) + dz * std::cos(yaw), 0.0F, 0.5F) << "metres ahead";
+    EXPECT_LT(Distance2d(truck["position"], start["position"]), 0.5F);
     const float above = truck["position"][1].get<float>() - start["position"][1].get<float>();
     EXPECT_GT(above, 0.0F) << "placed on its height offset, not in the ground";
     EXPECT_LT(above, 1.0F);
@@ -58,6 +52,25 @@ TEST_F(RouteTest, LevelStartsWithTheTruckAtItsStartEngineOffAndItsGuidance) {
     EXPECT_FALSE(game.Exists("**/TimerHolder"));
     EXPECT_FALSE(game.Exists("**/trainingModeGuidePanel"));
   }
+}
+
+// The starting points are laid on the road's centre line; the scene moves them into the lane
+// the traffic keeps to, so the truck never starts across the line.
+TEST_F(RouteTest, TheTruckStartsInTheLaneOfTheStoredDrivingSide) {
+  RouteLevel game(dataDir, 1);  // first run: "LEFT HAND"
+  const json left = game.Object("StartingPoint/India1");
+  EXPECT_LT(Distance2d(game.Vehicle()["position"], left["position"]), 0.5F);
+  game.SetSetting("TrafficDirection", "RIGHT HAND");
+  game.Restart();
+  const json right = game.Object("StartingPoint/India1");
+  EXPECT_LT(Distance2d(game.Vehicle()["position"], right["position"]), 0.5F);
+
+  // From the left lane to the right one is two half-lanes across the heading, none along it.
+  const float yaw = glm::radians(left["rotation"][1].get<float>());
+  const float dx = right["position"][0].get<float>() - left["position"][0].get<float>();
+  const float dz = right["position"][2].get<float>() - left["position"][2].get<float>();
+  EXPECT_NEAR(dx * std::cos(yaw) - dz * std::sin(yaw), 4.5F, 0.05F) << "metres to the right";
+  EXPECT_NEAR(dx * std::sin(yaw) + dz * std::cos(yaw), 0.0F, 0.05F) << "metres ahead";
 }
 
 TEST_F(RouteTest, AGameStateTheSceneCannotPlayGoesBackToLoading) {

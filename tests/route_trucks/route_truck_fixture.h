@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <glm/gtc/quaternion.hpp>
 
 #include "core/ads_service.h"
 #include "core/game_manager.h"
@@ -104,10 +103,6 @@ class RouteTruckFixture : public ::testing::Test {
   std::vector<std::string> errors;
   GameObject* stopZone = nullptr;
   GameObject* deadlyZone = nullptr;
-  /// Set before StartLevel: the start "India1"'s heading (degrees about +Y) and the
-  /// manager's lane offset (metres).
-  float startHeading = 0.0F;
-  float laneOffset = 0.0F;
 
  private:
   static GameObject& Box(GameObject& parent, const std::string& name, const glm::vec3& at,
@@ -132,8 +127,7 @@ class RouteTruckFixture : public ::testing::Test {
         &Box(world, "Cliff", {kDeadlyZoneX, 2.0F, 0.0F}, {10.0F, 4.0F, 30.0F}, "GameOver", true);
 
     GameObject& starts = s.CreateRoot("StartingPoint");
-    starts.AddChild("India1").local().rotation =
-        glm::angleAxis(glm::radians(startHeading), glm::vec3(0.0F, 1.0F, 0.0F));
+    starts.AddChild("India1");
     GameObject& harbour = starts.AddChild("SeaPort1");
     harbour.local().position = {0.0F, 0.0F, -100.0F};
     harbour.SetActive(false);
@@ -150,9 +144,7 @@ class RouteTruckFixture : public ::testing::Test {
     directions.AddChild("LevelDirection (1)").SetActive(false);
 
     GameObject& manager = s.CreateRoot("VehiclesManager");
-    auto& vehicles = manager.AddComponent<VehiclesManager>();
-    vehicles.StartingPoint = starts;
-    vehicles.LaneOffset = laneOffset;
+    manager.AddComponent<VehiclesManager>().StartingPoint = starts;
 
     GameObject& camera = s.CreateRoot("VehicleCamera");
     camera.AddComponent<FollowCamera>();
