@@ -44,9 +44,8 @@ constexpr float kCarHalfWidth = 1.0F;
 constexpr float kPassMargin = 0.3F;
 constexpr float kPushSeconds = 3.0F;
 constexpr float kMaxSidestep = 1.4F;
-// The truck's front from its middle (m), how far before a junction's mouth (m) the truck
-// starts to look whether it may enter, and how far short of the mouth it waits (m).
-constexpr float kTruckHalfLength = 6.0F;
+// How far before a junction's mouth (m) the truck's front starts to look whether it may
+// enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
 constexpr float kMouthGap = 1.5F;
 constexpr float kCreepThrottle = 0.5F;
@@ -326,7 +325,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     }
   }
   // Before a junction, hold at its mouth while traffic drives through it or is about to.
-  const float front = arc_ + kTruckHalfLength;
+  const float front = arc_ + front_;
   for (const RoadPlan::Box& box : plan_.boxes()) {
     const float toMouth = box.entry - front;
     if (toMouth < 0.0F || toMouth > kMouthLook) {

@@ -8,6 +8,9 @@
 namespace bv::test {
 namespace {
 
+// The front of a truck of the usual length, from its middle (m).
+constexpr float kFront = 6.0F;
+
 // A straight road north (+Z) with the truck 20 m along in its lane (2.25 m left of the centre
 // line, x = -2.25) heading north; the lane starts at once so the truck is in it.
 struct StraightRoad {
@@ -53,7 +56,7 @@ TEST(AutopilotYield, PassesVehiclesWaitingForTheTruckButNeverOneMovingOrQueueing
   };
   for (const YieldCase& c : cases) {
     StraightRoad road;
-    Autopilot pilot(road.plan, road.limits);
+    Autopilot pilot(road.plan, road.limits, kFront);
     const DriveControls drive = pilot.Drive(StraightRoad::Truck(1.0F), {c.vehicle}, 0.1F);
     EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.what;
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
@@ -82,16 +85,53 @@ TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
       {"driving away from it", {{30.0F, 43.0F}, {12.0F, 0.0F}, 90}, true},
   };
   for (const YieldCase& c : cases) {
-    Autopilot pilot(plan, road.limits);
+    Autopilot pilot(plan, road.limits, kFront);
     // 5 m/s, the truck's front 4 m short of the junction's mouth.
     const DriveControls drive = pilot.Drive(StraightRoad::Truck(5.0F), {c.vehicle}, 0.1F);
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
   }
 }
 
+// The same junction, the truck's middle 10 m short of its mouth at walking pace while a car
+// turns through it: a long truck's nose must stop short of the mouth too, not poke into the
+// turn as if every truck were of the usual length.
+TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
+  StraightRoad road;
+  road.limits.junctionBox = 15.0F;
+  const RoadPlan plan(
+      [] {
+        std::vector<glm::vec3> centre;
+        for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+          centre.emplace_back(0.0F, 0.0F, z);
+        }
+        return centre;
+      }(),
+      {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
+  struct FrontCase {
+    float front;
+    bool busy;
+    bool drivesOn;
+  };
+  const std::vector<FrontCase> cases = {
+      {4.5F, true, true},  {kFront, true, true}, {8.5F, true, false},
+      {8.5F, false, true}, {9.5F, true, false},
+  };
+  for (const FrontCase& c : cases) {
+    Autopilot pilot(plan, road.limits, c.front);
+    std::vector<TrafficSeen> traffic;
+    if (c.busy) {
+      traffic.push_back(turning);
+    }
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(2.0F), traffic, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.front << " m front, busy " << c.busy;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.front << " m front, busy " << c.busy;
+  }
+}
+
 TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkingPace) {
   StraightRoad road;
-  Autopilot pilot(road.plan, road.limits);
+  Autopilot pilot(road.plan, road.limits, kFront);
   const std::vector<TrafficSeen> across = {Seen(11.5F, 1.8F, {0, 0}, 90)};
   // It may move off any moment: the truck stands for a few seconds first.
   float stood = 0.0F;
@@ -113,7 +153,7 @@ TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkin
 TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveNoGap) {
   const auto afterWait = [](const std::vector<TrafficSeen>& standing) {
     StraightRoad road;
-    Autopilot pilot(road.plan, road.limits);
+    Autopilot pilot(road.plan, road.limits, kFront);
     for (int i = 0; i < 100; ++i) {
       pilot.Drive(StraightRoad::Truck(0.0F), standing, 0.1F);
     }
