@@ -48,6 +48,12 @@ constexpr float kMaxSidestep = 1.4F;
 // enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
 constexpr float kMouthGap = 1.5F;
+// The pace (m/s) the front comes up to a junction's mouth at: from it the truck still stops
+// short of the mouth for a car that turns into the junction only then. The approach is
+// planned on gentler braking (m/s²) than following: the speed control lags behind a
+// stopping curve, and a truck that overshoots the mouth stands in the junction's turns.
+constexpr float kMouthPace = 2.0F;
+constexpr float kMouthBrake = 1.0F;
 constexpr float kCreepThrottle = 0.5F;
 
 glm::vec2 Flat(const glm::vec3& p) {
@@ -331,6 +337,10 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     if (toMouth < 0.0F || toMouth > kMouthLook) {
       continue;  // in it already (clear it), or not near yet
     }
+    // A truck that reaches the mouth too fast to stop there stands with its nose in the
+    // junction's turns, where traffic turning out drives into it.
+    wanted = std::min(wanted, std::sqrt(kMouthPace * kMouthPace +
+                                        2.0F * kMouthBrake * std::max(toMouth - kMouthGap, 0.0F)));
     for (const TrafficSeen& t : traffic) {
       const float speed = glm::length(t.velocity);
       const glm::vec2 toCentre = box.centre - t.position;
@@ -343,7 +353,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       }
       // Stopped in time: a truck that rolls on into the box is in the way.
       const float room = toMouth - kMouthGap;
-      const float keep = room > 0.0F ? std::sqrt(2.0F * kFollowBrake * room) : 0.0F;
+      const float keep = room > 0.0F ? std::sqrt(2.0F * kMouthBrake * room) : 0.0F;
       if (keep < wanted) {
         wanted = keep;
         following_ = true;

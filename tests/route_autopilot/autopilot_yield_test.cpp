@@ -85,16 +85,17 @@ TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
       {"driving away from it", {{30.0F, 43.0F}, {12.0F, 0.0F}, 90}, true},
   };
   for (const YieldCase& c : cases) {
-    Autopilot pilot(plan, road.limits, kFront);
-    // 5 m/s, the truck's front 4 m short of the junction's mouth.
-    const DriveControls drive = pilot.Drive(StraightRoad::Truck(5.0F), {c.vehicle}, 0.1F);
+    // At walking pace, the front of a long truck 1.5 m short of the junction's mouth.
+    Autopilot pilot(plan, road.limits, 8.5F);
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(2.0F), {c.vehicle}, 0.1F);
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
   }
 }
 
-// The same junction, the truck's middle 10 m short of its mouth at walking pace while a car
-// turns through it: a long truck's nose must stop short of the mouth too, not poke into the
-// turn as if every truck were of the usual length.
+// The same junction, the truck's middle 10 m short of its mouth while a car turns through it
+// (busy) or none is near: a long truck's nose must stop short of the mouth too, not poke into
+// the turn as if every truck were of the usual length; and it comes up to the mouth no faster
+// than it can still stop there from, for a car that turns in late.
 TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
   StraightRoad road;
   road.limits.junctionBox = 15.0F;
@@ -111,11 +112,13 @@ TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
   struct FrontCase {
     float front;
     bool busy;
+    float speed;
     bool drivesOn;
   };
   const std::vector<FrontCase> cases = {
-      {4.5F, true, true},  {kFront, true, true}, {8.5F, true, false},
-      {8.5F, false, true}, {9.5F, true, false},
+      {4.5F, true, 2.0F, true},    {kFront, true, 2.0F, true}, {8.5F, true, 2.0F, false},
+      {8.5F, false, 2.0F, true},   {9.5F, true, 2.0F, false},  {kFront, false, 5.0F, false},
+      {kFront, false, 3.0F, true},
   };
   for (const FrontCase& c : cases) {
     Autopilot pilot(plan, road.limits, c.front);
@@ -123,9 +126,11 @@ TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
     if (c.busy) {
       traffic.push_back(turning);
     }
-    const DriveControls drive = pilot.Drive(StraightRoad::Truck(2.0F), traffic, 0.1F);
-    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.front << " m front, busy " << c.busy;
-    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.front << " m front, busy " << c.busy;
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(c.speed), traffic, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn)
+        << c.front << " m front at " << c.speed << " m/s, busy " << c.busy;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn)
+        << c.front << " m front at " << c.speed << " m/s, busy " << c.busy;
   }
 }
 
