@@ -44,6 +44,11 @@ constexpr float kCarHalfWidth = 1.0F;
 constexpr float kPassMargin = 0.3F;
 constexpr float kPushSeconds = 3.0F;
 constexpr float kMaxSidestep = 1.4F;
+// A vehicle that has stood this long (s) at the truck's bumper waits for the truck (traffic
+// stops for a truck in its way, and one that has driven into a junction's turns cannot back
+// out): the truck then squeezes by further over, up to the lane's edge (m).
+constexpr float kLongWaitSeconds = 10.0F;
+constexpr float kWideSidestep = 2.2F;
 // How far before a junction's mouth (m) the truck's front starts to look whether it may
 // enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
@@ -294,10 +299,12 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       const float need = kTruckHalfWidth + across * kCarHalfLength +
                          std::abs(glm::dot(facing, laneDir)) * kCarHalfWidth + kPassMargin;
       const bool close = nearest - arc_ < kHalfLengths;
-      bool blocking = close && std::abs(off) + kMaxSidestep < need;
-      heldByStanding = heldByStanding || !facesTruck;
+      const float sidestep = waited_ >= kLongWaitSeconds ? kWideSidestep : kMaxSidestep;
+      bool blocking = close && std::abs(off) + sidestep < need;
+      heldByStanding =
+          heldByStanding || !facesTruck || (close && std::abs(off) + kMaxSidestep < need);
       if (!blocking && std::abs(off) < need && nearest - arc_ < 2.0F * kHalfLengths) {
-        const float away = std::min(need - std::abs(off), kMaxSidestep);
+        const float away = std::min(need - std::abs(off), sidestep);
         if (off < 0.0F) {
           pushRight = std::max(pushRight, away);
         } else {

@@ -173,5 +173,26 @@ TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveN
   EXPECT_GT(squeezed.brake, 0.0F);
 }
 
+// A car that has turned towards the truck and stopped at an angle just off its bumper
+// (across its lane, or facing it) leaves too little room for the usual sidestep, and it
+// waits for the truck: the truck holds at first in case it moves, then squeezes by further
+// over, away from it.
+TEST(AutopilotYield, SqueezesByAVehicleStandingAtAnAngleAtItsBumperAfterALongWait) {
+  for (const float yaw : {230.0F, 215.0F}) {
+    StraightRoad road;
+    Autopilot pilot(road.plan, road.limits, kFront);
+    const std::vector<TrafficSeen> angled = {Seen(9, -2.3F, {0, 0}, yaw)};
+    float stood = 0.0F;
+    while (pilot.Drive(StraightRoad::Truck(0.0F), angled, 0.1F).throttle == 0.0F && stood < 30) {
+      stood += 0.1F;
+    }
+    EXPECT_GE(stood, 8.0F) << "heading " << yaw;
+    EXPECT_LE(stood, 12.0F) << "heading " << yaw;
+    const DriveControls by = pilot.Drive(StraightRoad::Truck(0.5F), angled, 0.1F);
+    EXPECT_GT(by.throttle, 0.0F) << "heading " << yaw;
+    EXPECT_GT(by.steer, 0.0F) << "heading " << yaw << ": moves over to the right, away from it";
+  }
+}
+
 }  // namespace
 }  // namespace bv::test
