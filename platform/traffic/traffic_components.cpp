@@ -422,11 +422,12 @@ void TrafficAIDriver::FixedUpdate() {
                                     std::max(0.0F, towedLength) + stopGap + 2.0F);
       }
     }
-    // Close traffic follows a bend with a few sweeps towards points of the lane ahead (one
-    // straight sweep leaves the lane and misses what stands in it round the corner); on a
-    // straight and far away one sweep along the heading. A bend just behind counts too:
-    // leaving it the vehicle is not yet back on its lane.
-    const float bend = rb->isDistant() || !follower->lane
+    // In a bend the look follows the lane with a few sweeps towards points of it ahead (one
+    // straight sweep leaves the lane and misses what stands in it round the corner), far
+    // traffic too: out of the player's sight it would otherwise drive into a car standing
+    // round the bend. On a straight one sweep along the heading. A bend just behind counts
+    // too: leaving it the vehicle is not yet back on its lane.
+    const float bend = !follower->lane
                            ? 0.0F
                            : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
     const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);

@@ -109,7 +109,8 @@ CourseResult DriveCourse(TruckIo& truck, const std::vector<CourseLeg>& legs, con
               ? ReversePath(poses, geometry, leg)
               : ForwardPath(poses[0].position, poses[0].yawDegrees, leg, last ? 1.0F : 2.0F),
           std::vector<glm::vec2>{}, leg.reverse ? backing : forward);
-      ahead = std::make_unique<Autopilot>(*plan, forward);
+      // A course crosses no junction, where alone the truck's front counts.
+      ahead = std::make_unique<Autopilot>(*plan, forward, 0.0F);
       back = std::make_unique<ReversePilot>(*plan, geometry, backing);
     };
     planLeg();

@@ -44,11 +44,21 @@ constexpr float kCarHalfWidth = 1.0F;
 constexpr float kPassMargin = 0.3F;
 constexpr float kPushSeconds = 3.0F;
 constexpr float kMaxSidestep = 1.4F;
-// The truck's front from its middle (m), how far before a junction's mouth (m) the truck
-// starts to look whether it may enter, and how far short of the mouth it waits (m).
-constexpr float kTruckHalfLength = 6.0F;
+// A vehicle that has stood this long (s) at the truck's bumper waits for the truck (traffic
+// stops for a truck in its way, and one that has driven into a junction's turns cannot back
+// out): the truck then squeezes by further over, up to the lane's edge (m).
+constexpr float kLongWaitSeconds = 10.0F;
+constexpr float kWideSidestep = 2.2F;
+// How far before a junction's mouth (m) the truck's front starts to look whether it may
+// enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
 constexpr float kMouthGap = 1.5F;
+// The pace (m/s) the front comes up to a junction's mouth at: from it the truck still stops
+// short of the mouth for a car that turns into the junction only then. The approach is
+// planned on gentler braking (m/s²) than following: the speed control lags behind a
+// stopping curve, and a truck that overshoots the mouth stands in the junction's turns.
+constexpr float kMouthPace = 2.0F;
+constexpr float kMouthBrake = 1.0F;
 constexpr float kCreepThrottle = 0.5F;
 
 glm::vec2 Flat(const glm::vec3& p) {
@@ -289,10 +299,12 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       const float need = kTruckHalfWidth + across * kCarHalfLength +
                          std::abs(glm::dot(facing, laneDir)) * kCarHalfWidth + kPassMargin;
       const bool close = nearest - arc_ < kHalfLengths;
-      bool blocking = close && std::abs(off) + kMaxSidestep < need;
-      heldByStanding = heldByStanding || !facesTruck;
+      const float sidestep = waited_ >= kLongWaitSeconds ? kWideSidestep : kMaxSidestep;
+      bool blocking = close && std::abs(off) + sidestep < need;
+      heldByStanding =
+          heldByStanding || !facesTruck || (close && std::abs(off) + kMaxSidestep < need);
       if (!blocking && std::abs(off) < need && nearest - arc_ < 2.0F * kHalfLengths) {
-        const float away = std::min(need - std::abs(off), kMaxSidestep);
+        const float away = std::min(need - std::abs(off), sidestep);
         if (off < 0.0F) {
           pushRight = std::max(pushRight, away);
         } else {
@@ -326,12 +338,16 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
     }
   }
   // Before a junction, hold at its mouth while traffic drives through it or is about to.
-  const float front = arc_ + kTruckHalfLength;
+  const float front = arc_ + front_;
   for (const RoadPlan::Box& box : plan_.boxes()) {
     const float toMouth = box.entry - front;
     if (toMouth < 0.0F || toMouth > kMouthLook) {
       continue;  // in it already (clear it), or not near yet
     }
+    // A truck that reaches the mouth too fast to stop there stands with its nose in the
+    // junction's turns, where traffic turning out drives into it.
+    wanted = std::min(wanted, std::sqrt(kMouthPace * kMouthPace +
+                                        2.0F * kMouthBrake * std::max(toMouth - kMouthGap, 0.0F)));
     for (const TrafficSeen& t : traffic) {
       const float speed = glm::length(t.velocity);
       const glm::vec2 toCentre = box.centre - t.position;
@@ -344,7 +360,7 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
       }
       // Stopped in time: a truck that rolls on into the box is in the way.
       const float room = toMouth - kMouthGap;
-      const float keep = room > 0.0F ? std::sqrt(2.0F * kFollowBrake * room) : 0.0F;
+      const float keep = room > 0.0F ? std::sqrt(2.0F * kMouthBrake * room) : 0.0F;
       if (keep < wanted) {
         wanted = keep;
         following_ = true;

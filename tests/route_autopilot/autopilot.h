@@ -97,7 +97,10 @@ class RoadPlan {
 /// Pure pursuit on a RoadPlan with a speed controller; yields to traffic in its lane.
 class Autopilot {
  public:
-  Autopilot(const RoadPlan& plan, const AutopilotLimits& limits) : plan_(plan), limits_(limits) {}
+  /// `truckFront`: how far (m) the truck's body reaches ahead of its middle (TruckPose's
+  /// position); the truck waits with that front short of a junction's mouth.
+  Autopilot(const RoadPlan& plan, const AutopilotLimits& limits, float truckFront)
+      : plan_(plan), limits_(limits), front_(truckFront) {}
 
   /// The controls for the next moment given where the truck is and the traffic near it:
   /// it follows a vehicle going its way in its lane ahead and stops short of one moving
@@ -121,6 +124,7 @@ class Autopilot {
  private:
   const RoadPlan& plan_;
   AutopilotLimits limits_;
+  float front_ = 0.0F;
   float arc_ = 0.0F;
   float lateral_ = 0.0F;
   bool holding_ = false;

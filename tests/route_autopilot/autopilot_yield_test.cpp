@@ -8,6 +8,9 @@
 namespace bv::test {
 namespace {
 
+// The front of a truck of the usual length, from its middle (m).
+constexpr float kFront = 6.0F;
+
 // A straight road north (+Z) with the truck 20 m along in its lane (2.25 m left of the centre
 // line, x = -2.25) heading north; the lane starts at once so the truck is in it.
 struct StraightRoad {
@@ -53,7 +56,7 @@ TEST(AutopilotYield, PassesVehiclesWaitingForTheTruckButNeverOneMovingOrQueueing
   };
   for (const YieldCase& c : cases) {
     StraightRoad road;
-    Autopilot pilot(road.plan, road.limits);
+    Autopilot pilot(road.plan, road.limits, kFront);
     const DriveControls drive = pilot.Drive(StraightRoad::Truck(1.0F), {c.vehicle}, 0.1F);
     EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.what;
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
@@ -82,16 +85,58 @@ TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
       {"driving away from it", {{30.0F, 43.0F}, {12.0F, 0.0F}, 90}, true},
   };
   for (const YieldCase& c : cases) {
-    Autopilot pilot(plan, road.limits);
-    // 5 m/s, the truck's front 4 m short of the junction's mouth.
-    const DriveControls drive = pilot.Drive(StraightRoad::Truck(5.0F), {c.vehicle}, 0.1F);
+    // At walking pace, the front of a long truck 1.5 m short of the junction's mouth.
+    Autopilot pilot(plan, road.limits, 8.5F);
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(2.0F), {c.vehicle}, 0.1F);
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
+  }
+}
+
+// The same junction, the truck's middle 10 m short of its mouth while a car turns through it
+// (busy) or none is near: a long truck's nose must stop short of the mouth too, not poke into
+// the turn as if every truck were of the usual length; and it comes up to the mouth no faster
+// than it can still stop there from, for a car that turns in late.
+TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
+  StraightRoad road;
+  road.limits.junctionBox = 15.0F;
+  const RoadPlan plan(
+      [] {
+        std::vector<glm::vec3> centre;
+        for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+          centre.emplace_back(0.0F, 0.0F, z);
+        }
+        return centre;
+      }(),
+      {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
+  struct FrontCase {
+    float front;
+    bool busy;
+    float speed;
+    bool drivesOn;
+  };
+  const std::vector<FrontCase> cases = {
+      {4.5F, true, 2.0F, true},    {kFront, true, 2.0F, true}, {8.5F, true, 2.0F, false},
+      {8.5F, false, 2.0F, true},   {9.5F, true, 2.0F, false},  {kFront, false, 5.0F, false},
+      {kFront, false, 3.0F, true},
+  };
+  for (const FrontCase& c : cases) {
+    Autopilot pilot(plan, road.limits, c.front);
+    std::vector<TrafficSeen> traffic;
+    if (c.busy) {
+      traffic.push_back(turning);
+    }
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(c.speed), traffic, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn)
+        << c.front << " m front at " << c.speed << " m/s, busy " << c.busy;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn)
+        << c.front << " m front at " << c.speed << " m/s, busy " << c.busy;
   }
 }
 
 TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkingPace) {
   StraightRoad road;
-  Autopilot pilot(road.plan, road.limits);
+  Autopilot pilot(road.plan, road.limits, kFront);
   const std::vector<TrafficSeen> across = {Seen(11.5F, 1.8F, {0, 0}, 90)};
   // It may move off any moment: the truck stands for a few seconds first.
   float stood = 0.0F;
@@ -113,7 +158,7 @@ TEST(AutopilotYield, WaitsForAVehicleStandingAcrossItsLaneThenCreepsPastAtWalkin
 TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveNoGap) {
   const auto afterWait = [](const std::vector<TrafficSeen>& standing) {
     StraightRoad road;
-    Autopilot pilot(road.plan, road.limits);
+    Autopilot pilot(road.plan, road.limits, kFront);
     for (int i = 0; i < 100; ++i) {
       pilot.Drive(StraightRoad::Truck(0.0F), standing, 0.1F);
     }
@@ -126,6 +171,27 @@ TEST(AutopilotYield, MovesOverToGoByAVehicleStandingAcrossButHoldsWhereTwoLeaveN
       afterWait({Seen(9, 2.6F, {0, 0}, 270), Seen(10, -2.6F, {0, 0}, 90)});
   EXPECT_EQ(squeezed.throttle, 0.0F);
   EXPECT_GT(squeezed.brake, 0.0F);
+}
+
+// A car that has turned towards the truck and stopped at an angle just off its bumper
+// (across its lane, or facing it) leaves too little room for the usual sidestep, and it
+// waits for the truck: the truck holds at first in case it moves, then squeezes by further
+// over, away from it.
+TEST(AutopilotYield, SqueezesByAVehicleStandingAtAnAngleAtItsBumperAfterALongWait) {
+  for (const float yaw : {230.0F, 215.0F}) {
+    StraightRoad road;
+    Autopilot pilot(road.plan, road.limits, kFront);
+    const std::vector<TrafficSeen> angled = {Seen(9, -2.3F, {0, 0}, yaw)};
+    float stood = 0.0F;
+    while (pilot.Drive(StraightRoad::Truck(0.0F), angled, 0.1F).throttle == 0.0F && stood < 30) {
+      stood += 0.1F;
+    }
+    EXPECT_GE(stood, 8.0F) << "heading " << yaw;
+    EXPECT_LE(stood, 12.0F) << "heading " << yaw;
+    const DriveControls by = pilot.Drive(StraightRoad::Truck(0.5F), angled, 0.1F);
+    EXPECT_GT(by.throttle, 0.0F) << "heading " << yaw;
+    EXPECT_GT(by.steer, 0.0F) << "heading " << yaw << ": moves over to the right, away from it";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/route/route_level.h"
 #include "tests/route_autopilot/autopilot.h"
 #include "tests/route_autopilot/driver_pose.h"
+#include "tests/route_autopilot/truck_front.h"
 
 namespace bv::test {
 namespace {
@@ -195,7 +196,10 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
     }
   }
   const RoadPlan plan(road, junctions, limits);
-  Autopilot pilot(plan, limits);
+  const std::string truckName(NameOf(record._ThisLevelTruck));
+  const float front = TruckFront(truckName, record.CargoName);
+  ASSERT_GT(front, 2.0F) << truckName << " has no solid body ahead of its middle";
+  Autopilot pilot(plan, limits, front);
   const double limit = record.LevelTime;
   const bool last = level == static_cast<int>(catalogue.levels.size());
 
@@ -305,8 +309,9 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
             << (failure.empty() ? "completed after " + std::to_string(completedAt - startTime) +
                                       " s of game time"
                                 : failure)
-            << " (limit " << limit << " s), cargo " << aboard << "/" << cargo.total() << " aboard, "
-            << plan.length() << " m\n";
+            << " (limit " << limit << " s), " << truckName << " reaching " << front
+            << " m ahead, cargo " << aboard << "/" << cargo.total() << " aboard, " << plan.length()
+            << " m\n";
   ASSERT_TRUE(failure.empty()) << failure << "; cargo " << aboard << " of " << cargo.total()
                                << " on board";
   // The autopilot drives gently (no rollover, no crash): the whole load arrives.

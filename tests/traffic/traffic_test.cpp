@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -501,6 +502,61 @@ TEST_F(Traffic, SwitchingOnInsideTheVolumeKeepsItInside) {
 
 namespace bv::test {
 namespace {
+
+// Far from the player a car comes round a bend onto one standing in its lane at mid-bend
+// and must stop behind it: its look has to follow the lane round the bend, a look straight
+// along its heading leaves the lane and finds the standing car only once the two touch
+// (there are no contacts between far cars to stop them).
+TEST_F(Traffic, FarTrafficStopsBehindACarStandingRoundABend) {
+  GameObject& focus = engine.CreateObject("Focus");
+  focus.local().position = {0, 0, 400};  // far beyond every road here
+  focus.AddComponent<TrafficFocus>();
+  const TrafficVehicleTemplate car;
+  float z = -300.0F;
+  for (const float radius : {40.0F, 60.0F, 80.0F}) {
+    SCOPED_TRACE("bend of " + std::to_string(radius) + " m");
+    // 100 m straight along +X, a quarter turn to the left, 100 m on along +Z.
+    GameObject& road = engine.CreateObject("Road");
+    auto& path = road.AddComponent<CarPath>();
+    path.flow = TrafficFlow::Forward;
+    path.points = {{-500, 0, z}, {-400, 0, z}};
+    for (int i = 1; i <= 16; ++i) {
+      const float a = 1.5708F * static_cast<float>(i) / 16.0F;
+      path.points.emplace_back(-400.0F + radius * std::sin(a), 0.0F,
+                               z + radius - radius * std::cos(a));
+    }
+    path.points.emplace_back(-400.0F + radius, 0.0F, z + radius + 100.0F);
+    const auto lane = path.BuildLanes().front();
+    const auto place = [&](const char* name, float s) -> GameObject& {
+      GameObject& v = engine.CreateObject(name);
+      v.SetActive(false);
+      v.SetWorldPosition(lane->PointAt(s));
+      const glm::vec3 dir = lane->DirectionAt(s);
+      v.SetWorldRotation(glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0)));
+      BuildTrafficVehicle(v, car, lane, s);
+      v.SetActive(true);
+      return v;
+    };
+    const float midBend =
+        lane->Project({-400.0F + radius * 0.7071F, 0.0F, z + radius - radius * 0.7071F});
+    GameObject& standing = place("Standing", midBend);
+    standing.GetComponent<TrafficAIDriver>()->targetSpeed = 0.0F;
+    GameObject& coming = place("Coming", 20.0F);
+    float closest = 1e9F;
+    for (int i = 0; i < 1500; ++i) {  // 30 s
+      Steps(1);
+      closest = std::min(closest, glm::length(standing.WorldPosition() - coming.WorldPosition()));
+    }
+    EXPECT_TRUE(coming.GetComponent<Rigidbody>()->isDistant());
+    EXPECT_LT(glm::length(coming.GetComponent<Rigidbody>()->velocity()), 0.3F) << "stopped";
+    EXPECT_GT(closest, car.length + 2.0F) << "kept a gap between the bumpers";
+    EXPECT_LT(closest, car.length + 12.0F) << "came up close";
+    engine.Destroy(coming);
+    engine.Destroy(standing);
+    engine.Destroy(road);
+    z += 200.0F;
+  }
+}
 
 // Far traffic has no contacts with other far traffic, and switched-off traffic is seen by
 // nothing but the toggle volume: a car leaving the volume drives into the space of one that
