@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
@@ -37,7 +38,8 @@ struct Truck {
   GameObject* object = nullptr;
   CarController* car = nullptr;
 
-  Truck(const std::string& name, const std::string& cargo) {
+  /// `loadRides` false: the load is never carried by the truck's body, it stays loose.
+  Truck(const std::string& name, const std::string& cargo, bool loadRides = true) {
     SetMinimumLogLevel(LogLevel::Warning);
     engine.SetService<SettingsStore>(std::make_shared<InMemorySettingsStore>())
         .SetString("DifficultyLevel", "Hard");
@@ -56,6 +58,15 @@ struct Truck {
     car = object->GetComponent<CarController>();
     registry->RegisterPlayerVehicle(*car, true, true);
     object->GetComponent<MyCargo>()->SetUpCargo();
+    if (!loadRides) {
+      std::vector<Rigidbody*> bodies;
+      object->GetComponentsInChildren<Rigidbody>(bodies);
+      for (Rigidbody* b : bodies) {
+        if (b != car->rigidbody()) {
+          b->SetSettlesOn(nullptr);
+        }
+      }
+    }
     car->SetSemiAutomaticGear(true);
     Steps(100);
   }
@@ -85,10 +96,11 @@ void Report(benchmark::State& state, const char* name, double value) {
   state.counters[name] = benchmark::Counter(value);
 }
 
-void ZeroToSixty(benchmark::State& state, const char* truck, const char* cargo) {
+void ZeroToSixty(benchmark::State& state, const char* truck, const char* cargo,
+                 bool loadRides = true) {
   double seconds = 0.0;
   for (auto _ : state) {
-    Truck t(truck, cargo);
+    Truck t(truck, cargo, loadRides);
     seconds = t.AccelerateTo(60.0F);
   }
   Report(state, "seconds_0_to_60", seconds);
@@ -118,11 +130,12 @@ void StopFromSixty(benchmark::State& state, const char* truck, const char* cargo
   Report(state, "peak_brake_g", peakG);
 }
 
-void RollInHardTurn(benchmark::State& state, const char* truck, const char* cargo) {
+void RollInHardTurn(benchmark::State& state, const char* truck, const char* cargo,
+                    bool loadRides = true) {
   double rollDegrees = 0.0;
   double lateralG = 0.0;
   for (auto _ : state) {
-    Truck t(truck, cargo);
+    Truck t(truck, cargo, loadRides);
     t.AccelerateTo(40.0F);
     // Full lock, the throttle holding 40 km/h, until the turn is steady.
     double roll = 0.0;
@@ -153,6 +166,10 @@ void RollInHardTurn(benchmark::State& state, const char* truck, const char* carg
 BENCHMARK_CAPTURE(ZeroToSixty, heaviest, "SuperHeavyLogHauler", "Oak Logs")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// The same load kept loose: a load riding with its truck must give the same figures.
+BENCHMARK_CAPTURE(ZeroToSixty, heaviest_loose, "SuperHeavyLogHauler", "Oak Logs", false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(ZeroToSixty, lightest, "IndianTruck", "Fruit Crates")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -163,6 +180,9 @@ BENCHMARK_CAPTURE(StopFromSixty, lightest, "IndianTruck", "Fruit Crates")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(RollInHardTurn, heaviest, "SuperHeavyLogHauler", "Oak Logs")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(RollInHardTurn, heaviest_loose, "SuperHeavyLogHauler", "Oak Logs", false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(RollInHardTurn, lightest, "IndianTruck", "Fruit Crates")

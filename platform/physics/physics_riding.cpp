@@ -158,7 +158,11 @@ void PhysicsWorld::WakeRiders(Rigidbody& b) {
 }
 
 void PhysicsWorld::ApplyRiderLoads() {
-  // The load's weight bears on the deck where it lies (its mass is in the carrier's).
+  // The load's mass is in the carrier's, at the carrier's centre of mass, but its weight and
+  // its inertia act where it lies: a load high on the deck pitches the truck back as it pulls
+  // away (more weight on the driven axle) and leans it out of a bend. The inertia against
+  // the carrier's turning is in the carried inertia; what is left is its weight less the
+  // force that accelerated it with the deck over the last step.
   const glm::vec3 g = gravity();
   for (Rigidbody* r : settlers_) {
     if (!r->riding_ || r->carrier_ == nullptr || !r->carrier_->inWorld_) {
@@ -166,8 +170,34 @@ void PhysicsWorld::ApplyRiderLoads() {
     }
     btRigidBody& deck = *r->carrier_->body_;
     const glm::vec3 offset = ToGlm(deck.getWorldTransform().getBasis() * ToBt(r->rideOffset_));
-    deck.applyTorque(ToBt(glm::cross(offset, g * r->mass_)));
+    const glm::vec3 specific =
+        r->useGravity_ ? g - r->carrier_->lastAccel_ : -r->carrier_->lastAccel_;
+    deck.applyTorque(ToBt(glm::cross(offset, specific * r->mass_)));
   }
+}
+
+void PhysicsWorld::ApplyCarrierDrag(Rigidbody& carrier, float dt) {
+  // The body's drag would slow the load's momentum at the carrier's rate; the loose load has
+  // its own (cargo is barely braked by the air). Each part's drag on its own share of the
+  // momentum, per axis of the carrier's frame for turning.
+  btRigidBody& body = *carrier.body_;
+  const float mass = carrier.mass_ + carrier.carriedMass_;
+  const float lin =
+      std::max(0.0F, 1.0F - (carrier.mass_ * carrier.drag_ + carrier.carriedDrag_) / mass * dt);
+  body.setLinearVelocity(body.getLinearVelocity() * lin);
+  const btVector3 inertia = body.getLocalInertia();  // own and carried
+  const glm::vec3 whole = ToGlm(inertia);
+  const glm::vec3 own = glm::max(whole - carrier.carriedInertia_, glm::vec3(0.0F));
+  const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+  btVector3 spin = basis.transpose() * body.getAngularVelocity();
+  for (int k = 0; k < 3; ++k) {
+    if (whole[k] > 0.0F) {
+      const float drag =
+          (own[k] * carrier.angularDrag_ + carrier.carriedAngularDrag_[k]) / whole[k];
+      spin[k] *= std::max(0.0F, 1.0F - drag * dt);
+    }
+  }
+  body.setAngularVelocity(basis * spin);
 }
 
 bool PhysicsWorld::LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody*>& members,
@@ -316,11 +346,23 @@ void PhysicsWorld::StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>
     r->compound_->getAabb(inDeck, blo, bhi);
     lo = glm::min(lo, ToGlm(blo));
     hi = glm::max(hi, ToGlm(bhi));
-    // The deck carries the piece's mass at its place: its own inertia and the offset's.
+    // The deck carries the piece's mass at its place: its own inertia, turned into the
+    // deck's axes (a log lies along the truck whichever way it was built), and the offset's.
     const glm::vec3 d = r->rideOffset_;
-    const glm::vec3 own = ToGlm(piece.getLocalInertia());
+    const glm::vec3 principal = ToGlm(piece.getLocalInertia());
+    const btMatrix3x3& turn = inDeck.getBasis();
+    glm::vec3 own(0.0F);
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j) {
+        own[k] += turn[k][j] * turn[k][j] * principal[j];
+      }
+    }
+    const glm::vec3 offsetInertia = r->mass_ * (glm::vec3(glm::dot(d, d)) - d * d);
     carrier.carriedMass_ += r->mass_;
-    carrier.carriedInertia_ += own + r->mass_ * (glm::vec3(glm::dot(d, d)) - d * d);
+    carrier.carriedInertia_ += own + offsetInertia;
+    // Its drag slows its own momentum: linear drag also its swing about the deck's centre.
+    carrier.carriedDrag_ += r->mass_ * r->drag_;
+    carrier.carriedAngularDrag_ += own * r->angularDrag_ + offsetInertia * r->drag_;
     world_->removeRigidBody(&piece);
     r->inWorld_ = false;
     r->riding_ = true;
@@ -370,6 +412,8 @@ void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withLastVelocity) {
   }
   carrier.carriedMass_ = 0.0F;
   carrier.carriedInertia_ = glm::vec3(0.0F);
+  carrier.carriedDrag_ = 0.0F;
+  carrier.carriedAngularDrag_ = glm::vec3(0.0F);
   carrier.settledSteps_ = 0;
   carrier.ApplyMassProperties();
 }
@@ -426,7 +470,10 @@ void PhysicsWorld::UpdateRiders(float dt) {
     for (const Rigidbody* r : members) {
       stats_.riding += r->riding_ ? 1 : 0;
     }
-    carrier->lastVelocity_ = ToGlm(carrier->body_->getLinearVelocity());
+    const glm::vec3 velocity = ToGlm(carrier->body_->getLinearVelocity());
+    carrier->lastAccel_ =
+        carrier->hasLast_ ? (velocity - carrier->lastVelocity_) / dt : glm::vec3(0.0F);
+    carrier->lastVelocity_ = velocity;
     carrier->lastAngular_ = ToGlm(carrier->body_->getAngularVelocity());
     carrier->hasLast_ = true;
   }

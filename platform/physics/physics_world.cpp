@@ -226,10 +226,14 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       body.forceActivationState(ISLAND_SLEEPING);
     }
     if (!b->kinematic_ && body.isActive()) {
-      const float lin = std::max(0.0F, 1.0F - b->drag_ * dt);
-      const float ang = std::max(0.0F, 1.0F - b->angularDrag_ * dt);
-      body.setLinearVelocity(body.getLinearVelocity() * lin);
-      body.setAngularVelocity(body.getAngularVelocity() * ang);
+      if (b->carriedMass_ > 0.0F) {
+        ApplyCarrierDrag(*b, dt);
+      } else {
+        const float lin = std::max(0.0F, 1.0F - b->drag_ * dt);
+        const float ang = std::max(0.0F, 1.0F - b->angularDrag_ * dt);
+        body.setLinearVelocity(body.getLinearVelocity() * lin);
+        body.setAngularVelocity(body.getAngularVelocity() * ang);
+      }
     }
     b->preStepVelocity_ = ToGlm(body.getLinearVelocity());
     b->preStepCom_ = ToGlm(body.getCenterOfMassPosition());

@@ -166,6 +166,8 @@ class PhysicsWorld {
   Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
   // Riding cargo (physics_riding.cpp).
   void ApplyRiderLoads();
+  /// The drag of a carrier and of what rides on it, each on its own mass and inertia.
+  void ApplyCarrierDrag(Rigidbody& carrier, float dt);
   void UpdateRiders(float dt);
   bool LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody*>& members,
                      std::vector<Rigidbody*>& aboard, float dt);

@@ -164,6 +164,13 @@ class Rigidbody : public Component {
   // (steps), and the riders' bounds in its frame.
   float carriedMass_ = 0.0F;
   glm::vec3 carriedInertia_{0.0F};
+  // The riders' share of the drag: Σ mass × drag (kg/s), and per axis of the carrier's frame
+  // Σ inertia × drag (kg m²/s), so the body slows as the loose load would have.
+  float carriedDrag_ = 0.0F;
+  glm::vec3 carriedAngularDrag_{0.0F};
+  // The carrier's acceleration over the previous step (m/s²): the load's inertia acts at
+  // its own place, not at the carrier's centre of mass.
+  glm::vec3 lastAccel_{0.0F};
   int settledSteps_ = 0;
   // The carrier's velocities after the previous step (its load was carried at them).
   glm::vec3 lastVelocity_{0.0F};
