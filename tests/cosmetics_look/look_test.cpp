@@ -18,6 +18,7 @@
 #include "platform/render/light.h"
 #include "platform/render/png_io.h"
 #include "scenes/truck_cosmetics.h"
+#include "tests/render/offscreen_capture_test.h"
 #include "vehicle/flag_cloth.h"
 #include "vehicle/flag_material.h"
 #include "xvfb_display.h"
@@ -25,17 +26,12 @@
 namespace bv::test {
 namespace {
 
-class CosmeticsLook : public ::testing::Test {
+class CosmeticsLook : public OffscreenCaptureTest {
  protected:
-  static void TearDownTestSuite() { capture_.reset(); }
   void SetUp() override {
-    if (!SharedDisplay().available()) {
-      GTEST_SKIP() << SharedDisplay().why();
-    }
-    if (!capture_) {
-      std::string error;
-      capture_ = OffscreenFrameCapture::Create(error);
-      ASSERT_TRUE(capture_) << error;
+    OffscreenCaptureTest::SetUp();
+    if (!Ready()) {
+      return;
     }
     RegisterCosmeticTextures(engine);
     // Seen from the truck's right (+x), looking across it; the sun behind the camera.
@@ -71,12 +67,9 @@ class CosmeticsLook : public ::testing::Test {
     return img ? *img : RgbaImage{};
   }
 
-  static std::unique_ptr<OffscreenFrameCapture> capture_;
   VirtualClock clock;
   Engine engine{clock};
 };
-
-std::unique_ptr<OffscreenFrameCapture> CosmeticsLook::capture_;
 
 // Centre of the pixels that `match` picks, and how many there are.
 template <typename Match>

@@ -22,6 +22,7 @@
 #include "platform/render/png_io.h"
 #include "scenes/mode_level_roots.h"
 #include "scenes/training_env.h"
+#include "tests/render/offscreen_capture_test.h"
 #include "tests/render/xvfb_display.h"
 
 namespace bv::test {
@@ -35,17 +36,12 @@ struct Shot {
   bool night;
 };
 
-class GroundLookTest : public ::testing::Test {
+class GroundLookTest : public OffscreenCaptureTest {
  protected:
-  static void TearDownTestSuite() { capture_.reset(); }
   void SetUp() override {
-    if (!SharedDisplay().available()) {
-      GTEST_SKIP() << SharedDisplay().why();
-    }
-    if (!capture_) {
-      std::string error;
-      capture_ = OffscreenFrameCapture::Create(error);
-      ASSERT_TRUE(capture_) << error;
+    OffscreenCaptureTest::SetUp();
+    if (!Ready()) {
+      return;
     }
     auto config = std::make_shared<GameConfig>();
     config->SetContentDir(kContent);
@@ -101,14 +97,11 @@ class GroundLookTest : public ::testing::Test {
     return *img;
   }
 
-  static std::unique_ptr<OffscreenFrameCapture> capture_;
   VirtualClock clock;
   Engine engine{clock};
   const CheckpointLevels* levels = nullptr;
   const CheckpointLevel* level = nullptr;
 };
-
-std::unique_ptr<OffscreenFrameCapture> GroundLookTest::capture_;
 
 template <typename Match>
 int Count(const RgbaImage& img, int x0, int y0, int x1, int y1, Match match) {

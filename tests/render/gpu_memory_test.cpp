@@ -21,6 +21,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "tests/render/offscreen_capture_test.h"
 #include "xvfb_display.h"
 
 namespace bv {
@@ -61,23 +62,11 @@ MaterialPtr Unlit(const std::string& name, glm::vec4 color) {
   return m;
 }
 
-class GpuMemoryTest : public ::testing::Test {
+class GpuMemoryTest : public test::OffscreenCaptureTest {
  protected:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 180;
 
-  static void SetUpTestSuite() { display_ = &test::SharedDisplay(); }
-  static void TearDownTestSuite() { capture_.reset(); }
-  void SetUp() override {
-    if (!display_->available()) {
-      GTEST_SKIP() << display_->why();
-    }
-    if (!capture_) {
-      std::string error;
-      capture_ = OffscreenFrameCapture::Create(error);
-      ASSERT_TRUE(capture_) << error;
-    }
-  }
   // A camera 10 m before the origin looking along +z, under the sun, and what `build` adds.
   void Load(const std::function<void(Scene&)>& build) {
     engine.RegisterScene("Panels", [build](Scene& scene) {
@@ -108,14 +97,9 @@ class GpuMemoryTest : public ::testing::Test {
     return At(img, px, py);
   }
 
-  static test::XvfbDisplay* display_;
-  static std::unique_ptr<OffscreenFrameCapture> capture_;
   VirtualClock clock;
   Engine engine{clock};
 };
-
-test::XvfbDisplay* GpuMemoryTest::display_ = nullptr;
-std::unique_ptr<OffscreenFrameCapture> GpuMemoryTest::capture_;
 
 TEST_F(GpuMemoryTest, AGpuOnlyMeshIsFreedOnceUploadedAndStillDrawnFrameAfterFrame) {
   std::shared_ptr<Mesh> red = Panel("Red", 3.0F, 2, glm::vec4(1.0F));

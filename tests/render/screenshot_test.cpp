@@ -17,23 +17,18 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "test_scene.h"
+#include "tests/render/offscreen_capture_test.h"
 #include "xvfb_display.h"
 
 namespace bv {
 namespace {
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public test::OffscreenCaptureTest {
  protected:
-  static void SetUpTestSuite() { display_ = &test::SharedDisplay(); }
-  static void TearDownTestSuite() { capture_.reset(); }
   void SetUp() override {
-    if (!display_->available()) {
-      GTEST_SKIP() << display_->why();
-    }
-    if (!capture_) {
-      std::string error;
-      capture_ = OffscreenFrameCapture::Create(error);
-      ASSERT_TRUE(capture_) << error;
+    OffscreenCaptureTest::SetUp();
+    if (!Ready()) {
+      return;
     }
     engine.RegisterScene("Drawing", test::BuildDrawingTestScene);
     engine.LoadSceneNow("Drawing");
@@ -45,14 +40,9 @@ class ScreenshotTest : public ::testing::Test {
     return img ? *img : RgbaImage{};
   }
 
-  static test::XvfbDisplay* display_;
-  static std::unique_ptr<OffscreenFrameCapture> capture_;
   VirtualClock clock;
   Engine engine{clock};
 };
-
-test::XvfbDisplay* ScreenshotTest::display_ = nullptr;
-std::unique_ptr<OffscreenFrameCapture> ScreenshotTest::capture_;
 
 struct Rgb {
   int r, g, b;
