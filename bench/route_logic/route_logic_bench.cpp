@@ -10,7 +10,8 @@
 // traffic drives (full or far path) or stands parked. Level 9 (a long road with the most
 // traffic of the catalogue) unless BV_ROUTE_LEVEL names another;
 // BV_CONTENT_DIR reads another content folder (to compare two builds on the same world),
-// BV_TRAFFIC sets another traffic intensity ("OFF" shows what the rest of the level costs).
+// BV_TRAFFIC sets another traffic intensity ("OFF" shows what the rest of the level costs),
+// BV_DIFFICULTY "Easy" or "Hard" (the default) whether the cargo is loose.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -192,6 +193,9 @@ std::unique_ptr<RunningLevel> StartLevel() {
   const char* traffic = std::getenv("BV_TRAFFIC");
   e.GetService<SettingsStore>()->SetString("TrafficIntensity",
                                            traffic != nullptr ? traffic : "HIGH");
+  if (const char* difficulty = std::getenv("BV_DIFFICULTY")) {
+    e.GetService<SettingsStore>()->SetString("DifficultyLevel", difficulty);
+  }
   if (!level->runtime->Start() || e.activeSceneName() != "Play") {
     level->error = "the level scene did not load";
     return level;
