@@ -215,10 +215,8 @@ void BuildRoadScene(Scene& scene, const RoadSceneOptions& options) {
   GameObject& roads = scene.CreateRoot("Road");
   for (std::size_t start = 0; start + 1 < road.size(); start += 20) {
     const std::size_t end = std::min(start + 21, road.size());
-    std::vector<glm::vec3> piece(road.begin() + static_cast<std::ptrdiff_t>(start),
-                                 road.begin() + static_cast<std::ptrdiff_t>(end));
     auto& r = roads.AddChild("Piece" + std::to_string(start / 20))
-                  .AddComponent<MeshRenderer>(BuildRoadMesh(piece, style), white);
+                  .AddComponent<MeshRenderer>(BuildRoadPiece(road, start, end - 1, style), white);
     r.castShadows = false;
   }
   const MeshPtr sign =

@@ -172,12 +172,14 @@ std::vector<glm::vec3> Trimmed(const RouteWorldLayout& layout, const RouteRoad& 
   return out;
 }
 
-// The driving surface and rails of a piece, for the wheels and the body.
-void AddRoadCollider(GameObject& piece, const std::vector<glm::vec3>& pts, float width,
-                     bool railLeft, bool railRight) {
+// The driving surface and rails of centre points `first` to `last` of the road `pts`, for
+// the wheels and the body. Its ends lie across the road as the neighbouring pieces' do, so a
+// wheel finds no crack at a seam in a bend.
+void AddRoadCollider(GameObject& piece, const std::vector<glm::vec3>& pts, std::size_t first,
+                     std::size_t last, float width, bool railLeft, bool railRight) {
   auto& mesh = piece.AddComponent<MeshCollider>();
   const float half = width * 0.5F + 0.6F;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  for (std::size_t i = first; i <= last; ++i) {
     const glm::vec3 a = pts[i > 0 ? i - 1 : 0];
     const glm::vec3 c = pts[std::min(i + 1, pts.size() - 1)];
     glm::vec3 fwd = c - a;
@@ -189,7 +191,8 @@ void AddRoadCollider(GameObject& piece, const std::vector<glm::vec3>& pts, float
     mesh.vertices.push_back(pts[i] - right * half + glm::vec3(0.0F, railLeft ? 1.0F : 0.0F, 0.0F));
     mesh.vertices.push_back(pts[i] + right * half + glm::vec3(0.0F, railRight ? 1.0F : 0.0F, 0.0F));
   }
-  for (std::uint32_t i = 0; i + 1 < pts.size(); ++i) {
+  const auto count = static_cast<std::uint32_t>(last - first + 1);
+  for (std::uint32_t i = 0; i + 1 < count; ++i) {
     const std::uint32_t k = i * 4;
     const std::uint32_t n = k + 4;
     mesh.indices.insert(mesh.indices.end(), {k, n, k + 1, k + 1, n, n + 1});
@@ -265,8 +268,8 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
       GameObject& o = roads.AddChild(road.name + " " + std::to_string(start / kPiecePoints));
       o.SetTag("Road");
       // Both levels are this piece's alone and only drawn (the collider has its own copy).
-      std::shared_ptr<Mesh> detailMesh = BuildRoadMesh(piece, style);
-      std::shared_ptr<Mesh> plainMesh = BuildRoadMesh(piece, simple);
+      std::shared_ptr<Mesh> detailMesh = BuildRoadPiece(pts, start, end - 1, style);
+      std::shared_ptr<Mesh> plainMesh = BuildRoadPiece(pts, start, end - 1, simple);
       detailMesh->gpuOnly = true;
       plainMesh->gpuOnly = true;
       auto& detail = o.AddComponent<MeshRenderer>(detailMesh, looks.plain);
@@ -275,7 +278,7 @@ void AddRoads(Scene& scene, const RouteWorldLayout& layout, const HeightMap& lan
       auto& plain = o.AddComponent<MeshRenderer>(plainMesh, looks.plain);
       plain.castShadows = false;
       plain.drawFrom = kRoadDetailUntil;
-      AddRoadCollider(o, piece, layout.roadWidth, style.railLeft, style.railRight);
+      AddRoadCollider(o, pts, start, end - 1, layout.roadWidth, style.railLeft, style.railRight);
     }
   }
   const MeshPtr pad = assets::JunctionPad(layout.junctionPadSize);

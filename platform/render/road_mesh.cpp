@@ -9,24 +9,54 @@
 
 namespace bv {
 
-std::shared_ptr<Mesh> BuildRoadMesh(const std::vector<glm::vec3>& input, const RoadStyle& style) {
+namespace {
+
+// The nearest point of `road` from index `i` stepping by `step` that lies apart from `from`.
+const glm::vec3* Neighbour(const std::vector<glm::vec3>& road, std::size_t i, int step,
+                           const glm::vec3& from) {
+  for (auto k = static_cast<std::ptrdiff_t>(i) + step;
+       k >= 0 && k < static_cast<std::ptrdiff_t>(road.size()); k += step) {
+    const glm::vec3& p = road[static_cast<std::size_t>(k)];
+    if (glm::length(p - from) > 1e-3F) {
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> BuildRoadMesh(const std::vector<glm::vec3>& points, const RoadStyle& style) {
+  return points.empty() ? MeshBuilder("Road").Build()
+                        : BuildRoadPiece(points, 0, points.size() - 1, style);
+}
+
+std::shared_ptr<Mesh> BuildRoadPiece(const std::vector<glm::vec3>& road, std::size_t first,
+                                     std::size_t last, const RoadStyle& style) {
   MeshBuilder b("Road");
+  last = std::min(last, road.size() - 1);
   std::vector<glm::vec3> pts;
-  for (const glm::vec3& p : input) {
-    if (pts.empty() || glm::length(p - pts.back()) > 1e-3F) {
-      pts.push_back(p);
+  for (std::size_t i = first; i <= last && i < road.size(); ++i) {
+    if (pts.empty() || glm::length(road[i] - pts.back()) > 1e-3F) {
+      pts.push_back(road[i]);
     }
   }
   if (pts.size() < 2) {
     return b.Build();
   }
   const std::size_t n = pts.size();
+  // The ends face as the whole road does there, so neighbouring pieces share their edges.
+  const glm::vec3* before = Neighbour(road, first, -1, pts.front());
+  const glm::vec3* after = Neighbour(road, last, 1, pts.back());
   // Right vector at each point: average of the neighbouring segment directions.
   std::vector<glm::vec3> right(n);
   std::vector<float> along(n, 0.0F);
+  for (std::size_t i = 0; i + 1 <= first && i + 1 < road.size(); ++i) {
+    along[0] += glm::length(road[i + 1] - road[i]);
+  }
   for (std::size_t i = 0; i < n; ++i) {
-    const glm::vec3 a = pts[i > 0 ? i - 1 : 0];
-    const glm::vec3 c = pts[i + 1 < n ? i + 1 : n - 1];
+    const glm::vec3 a = i > 0 ? pts[i - 1] : (before != nullptr ? *before : pts[0]);
+    const glm::vec3 c = i + 1 < n ? pts[i + 1] : (after != nullptr ? *after : pts[n - 1]);
     glm::vec3 fwd = c - a;
     fwd.y = 0.0F;
     fwd = glm::length(fwd) > 1e-6F ? glm::normalize(fwd) : glm::vec3(0, 0, 1);

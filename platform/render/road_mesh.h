@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -37,6 +38,12 @@ struct RoadStyle {
 /// usable points give an empty mesh.
 std::shared_ptr<Mesh> BuildRoadMesh(const std::vector<glm::vec3>& points,
                                     const RoadStyle& style = {});
+
+/// The piece of the road `road` from centre point `first` to `last` (inclusive), for roads
+/// drawn in pieces: its ends meet the neighbouring pieces edge to edge, with no crack in a
+/// bend, and its dashes, kerb stripes and posts run on in step with theirs.
+std::shared_ptr<Mesh> BuildRoadPiece(const std::vector<glm::vec3>& road, std::size_t first,
+                                     std::size_t last, const RoadStyle& style = {});
 
 /// A road sign: a post `height` metres tall with a board of `boardSize` (width, height)
 /// facing -Z, an arrow on it pointing `arrowDirection` (-1 left, 1 right, 0 none).

@@ -130,5 +130,51 @@ TEST(MeshToolkit, RoadRibbonWithKerbsAndRails) {
   ExpectWellFormed(*BuildSignMesh(2.0F, {1.5F, 1.0F}, {0, 0.4F, 0.1F, 1}, {1, 1, 1, 1}, 1));
 }
 
+// A bent road drawn in pieces: each seam's two edge points are where the whole road has
+// them, in both pieces (a crack there shows the grass through the asphalt), and the centre
+// line dashes continue across the seam instead of starting over.
+TEST(MeshToolkit, RoadPiecesMeetEdgeToEdgeInABend) {
+  std::vector<glm::vec3> centre;
+  for (int i = 0; i <= 12; ++i) {
+    const float a = static_cast<float>(i) * 0.12F;
+    centre.push_back({30.0F * std::sin(a), 0.05F * static_cast<float>(i), 30.0F * std::cos(a)});
+  }
+  RoadStyle asphalt;
+  asphalt.lineWidth = 0.0F;
+  asphalt.kerbWidth = 0.0F;
+  const auto has = [](const Mesh& m, const glm::vec3& p) {
+    for (const Vertex& v : m.vertices) {
+      if (glm::length(v.position - p) < 1e-4F) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const std::size_t seam : {std::size_t{4}, std::size_t{8}}) {
+    SCOPED_TRACE(seam);
+    glm::vec3 fwd = centre[seam + 1] - centre[seam - 1];
+    fwd.y = 0.0F;
+    fwd = glm::normalize(fwd);
+    const glm::vec3 right{fwd.z, 0.0F, -fwd.x};
+    const auto before = BuildRoadPiece(centre, seam - 4, seam, asphalt);
+    const auto after = BuildRoadPiece(centre, seam, seam + 4, asphalt);
+    for (const float side : {-1.0F, 1.0F}) {
+      const glm::vec3 edge = centre[seam] + right * (side * asphalt.width * 0.5F);
+      EXPECT_TRUE(has(*before, edge));
+      EXPECT_TRUE(has(*after, edge));
+    }
+  }
+  // Dashes of the pieces together are the dashes of the whole road.
+  RoadStyle lined = asphalt;
+  lined.lineWidth = 0.2F;
+  lined.dashLength = 1.7F;
+  const auto whole = BuildRoadMesh(centre, lined);
+  std::size_t pieces = 0;
+  for (std::size_t first = 0; first + 1 < centre.size(); first += 4) {
+    pieces += BuildRoadPiece(centre, first, first + 4, lined)->vertices.size();
+  }
+  EXPECT_EQ(pieces, whole->vertices.size());
+}
+
 }  // namespace
 }  // namespace bv

@@ -135,6 +135,33 @@ TEST_F(RouteWorld, DeadlyZonesAreTriggersClearOfEveryRoad) {
   EXPECT_GT(drops, 0U);
 }
 
+// The road colliders are built in pieces; in a bend the seam between two pieces must lie
+// across the road the same way in both, or a wheel drops into the crack and the truck jolts.
+TEST_F(RouteWorld, RoadColliderPiecesShareTheirSeams) {
+  GameObject* roads = Root(names::kRoads);
+  ASSERT_NE(roads, nullptr);
+  std::size_t seams = 0;
+  for (const RouteRoad& road : layout->roads) {
+    for (int k = 0;; ++k) {
+      GameObject* a = roads->FindChild(road.name + " " + std::to_string(k));
+      GameObject* b = roads->FindChild(road.name + " " + std::to_string(k + 1));
+      if (a == nullptr || b == nullptr) {
+        break;
+      }
+      SCOPED_TRACE(b->name());
+      const auto& va = a->GetComponent<MeshCollider>()->vertices;
+      const auto& vb = b->GetComponent<MeshCollider>()->vertices;
+      ASSERT_GE(va.size(), 4U);
+      ASSERT_GE(vb.size(), 4U);
+      for (std::size_t corner = 0; corner < 2; ++corner) {
+        EXPECT_LT(glm::length(va[va.size() - 4 + corner] - vb[corner]), 1e-4F);
+      }
+      ++seams;
+    }
+  }
+  EXPECT_GT(seams, 20U);
+}
+
 // Nothing a wheel or a body could catch on: every road meets its junction pads and yards at
 // their height, and the land lies below the road's surface across its whole width.
 TEST(RouteWorldSurface, RoadsMeetPadsLevelAndLieOnTheLand) {
