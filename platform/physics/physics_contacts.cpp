@@ -106,20 +106,18 @@ struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
   bool stillOnly_;
 };
 
-/// The moving bodies whose bounds reach into a box.
-struct MovingNear : btBroadphaseAabbCallback {
-  explicit MovingNear(const btCollisionObject* me) : me_(me) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o != me_ && o->hasContactResponse() && CcdSweep::IsMoving(*o) &&
-        (proxy->m_collisionFilterGroup & layers::kSolid) != 0) {
-      found.push_back(btRigidBody::upcast(o));
-    }
-    return true;
-  }
-  const btCollisionObject* me_;
-  std::vector<const btRigidBody*> found;
-};
+/// Whether a body is one the fast bodies' sweeps meet in its own frame.
+bool IsSolidMover(const btRigidBody& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  return proxy != nullptr && o.hasContactResponse() && CcdSweep::IsMoving(o) &&
+         (proxy->m_collisionFilterGroup & layers::kSolid) != 0;
+}
+
+/// Whether the broadphase bounds of `o` reach into a box, as a broadphase query sees them.
+bool BoundsReach(const btRigidBody& o, const btDbvtVolume& box) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+  return proxy->leaf != nullptr && Intersect(proxy->leaf->volume, box);
+}
 
 const PhysicsTag* TagOf(const btCollisionObject* o) {
   return o != nullptr ? static_cast<const PhysicsTag*>(o->getUserPointer()) : nullptr;
@@ -157,6 +155,14 @@ void PhysicsWorld::ClampFastBodies() {
   // against its neighbours, moves only as far as it shifts on the deck (swept in the world,
   // the neighbours' new places lie across its path and it would be stopped dead on the
   // deck of a truck driving on). A distant body meets no static face, so it is not swept.
+  // What a sweep may meet in its own frame: a handful of the world's bodies (parked traffic
+  // is kinematic), listed once rather than found in the broadphase trees for each sweep.
+  std::vector<const btRigidBody*> movers;
+  for (const Rigidbody* b : bodies_) {
+    if (b->inWorld_ && IsSolidMover(*b->body_)) {
+      movers.push_back(b->body_.get());
+    }
+  }
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->kinematic_ || b->distant_ || b->ccdRadius_ <= 0.0F ||
         !b->body_->isActive()) {
@@ -192,9 +198,11 @@ void PhysicsWorld::ClampFastBodies() {
     btVector3 hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    MovingNear near(&body);
-    world_->getBroadphase()->aabbTest(lo - reach, hi + reach, near);
-    for (const btRigidBody* other : near.found) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - reach, hi + reach);
+    for (const btRigidBody* other : movers) {
+      if (other == &body || !BoundsReach(*other, box)) {
+        continue;
+      }
       const PhysicsTag* tag = TagOf(other);
       const Rigidbody* rb = tag != nullptr ? tag->body : nullptr;
       if (rb == nullptr || !body.checkCollideWith(other)) {
@@ -379,6 +387,11 @@ void PhysicsWorld::JudgeContacts() {
         const btBroadphaseProxy* proxy = o != nullptr ? o->getBroadphaseHandle() : nullptr;
         if (proxy == nullptr || (proxy->m_collisionFilterMask & b->layer_) == 0 ||
             !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
+          continue;
+        }
+        // Already touching in this step (traffic inside the toggle volume): nothing to add.
+        const auto touched = triggerPairs_.find(PairKey(c->id(), b->id()));
+        if (touched != triggerPairs_.end() && touched->second.step == step_) {
           continue;
         }
         TriggerSweep sweep;
