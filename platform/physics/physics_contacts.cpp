@@ -61,15 +61,48 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* ignore_;
 };
 
+// Slack on the bounds a swept box can reach (m): a cast may report a hit a little before
+// the shapes meet.
+constexpr btScalar kSweepSlack = 0.05F;
+
+/// The nearest hit of a swept box. Only a hit nearer than the nearest so far is kept, so an
+/// object whose bounds the box reaches only at or beyond that fraction of the way is passed
+/// over without a cast against each of its parts (traffic looking along a queue meets the
+/// car in front and need not cast against those behind it).
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-  ClosestSweep(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
-      : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+  ClosestSweep(const btVector3& from, const btVector3& to, const btVector3& reach,
+               const btCollisionObject* ignore)
+      : ClosestConvexResultCallback(from, to), reach_(reach), ignore_(ignore) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore_) {
       return false;
     }
-    return ClosestConvexResultCallback::needsCollision(proxy);
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           EntryFraction(*proxy) < m_closestHitFraction;
   }
+  // How far along the sweep the box's bounds first reach the proxy's (2 when never).
+  btScalar EntryFraction(const btBroadphaseProxy& proxy) const {
+    btScalar enter = 0.0F;
+    btScalar leave = 1.0F;
+    for (int k = 0; k < 3; ++k) {
+      const btScalar lo = proxy.m_aabbMin[k] - reach_[k] - kSweepSlack;
+      const btScalar hi = proxy.m_aabbMax[k] + reach_[k] + kSweepSlack;
+      const btScalar start = m_convexFromWorld[k];
+      const btScalar move = m_convexToWorld[k] - start;
+      if (btFabs(move) < SIMD_EPSILON) {
+        if (start < lo || start > hi) {
+          return 2.0F;
+        }
+        continue;
+      }
+      const btScalar t0 = (lo - start) / move;
+      const btScalar t1 = (hi - start) / move;
+      enter = std::max(enter, std::min(t0, t1));
+      leave = std::min(leave, std::max(t0, t1));
+    }
+    return enter <= leave ? enter : 2.0F;
+  }
+  btVector3 reach_;
   const btCollisionObject* ignore_;
 };
 
@@ -561,7 +594,11 @@ std::optional<RaycastHit> PhysicsWorld::SweepBox(const glm::vec3& center,
   const btQuaternion rot(btVector3(0, 1, 0), yaw);
   const btTransform from(rot, ToBt(center));
   const btTransform to(rot, ToBt(center + dir * distance));
-  ClosestSweep cb(from.getOrigin(), to.getOrigin(), ignore != nullptr ? ignore->bullet() : nullptr);
+  btVector3 boxLo;
+  btVector3 boxHi;
+  box.getAabb(btTransform(rot), boxLo, boxHi);
+  ClosestSweep cb(from.getOrigin(), to.getOrigin(), boxHi,
+                  ignore != nullptr ? ignore->bullet() : nullptr);
   cb.m_collisionFilterGroup = layers::kAll;
   cb.m_collisionFilterMask = mask;
   world_->convexSweepTest(&box, from, to, cb);
