@@ -19,9 +19,10 @@ class StillTree : public PhysicsFixture {
   std::vector<GameObject*> BuildLevel(const std::string& prefix, float x0) {
     std::vector<GameObject*> pieces;
     for (int i = 0; i < kSide * kSide; ++i) {
-      GameObject& o = Inactive(
-          prefix + std::to_string(i),
-          {x0 + static_cast<float>(i % kSide) * 3.0F, 0.0F, static_cast<float>(i / kSide) * 3.0F});
+      const int column = i % kSide;
+      const int row = i / kSide;
+      GameObject& o = Inactive(prefix + std::to_string(i), {x0 + static_cast<float>(column) * 3.0F,
+                                                            0.0F, static_cast<float>(row) * 3.0F});
       o.AddComponent<BoxCollider>().size = {2.0F, 1.0F, 2.0F};
       o.SetActive(true);
       pieces.push_back(&o);

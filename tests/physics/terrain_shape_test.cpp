@@ -25,7 +25,9 @@ constexpr float kCell = 2.0F;
 
 float Bump(int c, int r) {
   // Steep enough that a neighbouring cell can rise into a part's box.
-  return 1.4F * std::sin(c * 0.9F) * std::cos(r * 0.7F) + ((c + r) % 5 == 0 ? 0.8F : 0.0F);
+  const float x = static_cast<float>(c);
+  const float z = static_cast<float>(r);
+  return 1.4F * std::sin(x * 0.9F) * std::cos(z * 0.7F) + ((c + r) % 5 == 0 ? 0.8F : 0.0F);
 }
 
 struct Drive {
