@@ -4,6 +4,7 @@
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -27,6 +28,63 @@ constexpr float kMinSize = 0.001F;
 float Positive(float v, float fallback) {
   return physics::IsFinite(v) && v > kMinSize ? v : fallback;
 }
+
+// The land as one height field. A body's part well above the ground (a cab, the load on the
+// bed) still touches the field's bounds, which span the whole level, so Bullet walks the
+// triangles under it every step only to drop each one for lying below the part's box. Here
+// such a part is answered by the heights of the cells it covers: when all of them lie below
+// (or above) its box, no triangle there could be kept, and the walk is skipped.
+class TerrainShape final : public btHeightfieldTerrainShape {
+ public:
+  using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
+
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override {
+    // Contact searches drop every triangle outside the box they pass; other callers (sweeps,
+    // debug drawing) are not known to, so they get the whole walk.
+    const auto* contacts = dynamic_cast<const btConvexTriangleCallback*>(callback);
+    if (contacts != nullptr && m_upAxis == 1 &&
+        HeightsOutside(contacts->getAabbMin(), contacts->getAabbMax())) {
+      return;
+    }
+    btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+  }
+
+ private:
+  // Whether every sample of the cells Bullet would walk for this box lies below or above it
+  // (box in the shape's frame, scaled, as the triangles' vertices are).
+  bool HeightsOutside(const btVector3& aabbMin, const btVector3& aabbMax) const {
+    const btVector3 inverse(1.0F / m_localScaling.x(), 1.0F / m_localScaling.y(),
+                            1.0F / m_localScaling.z());
+    int lo[3];
+    int hi[3];
+    quantizeWithClamp(lo, aabbMin * inverse + m_localOrigin, 0);
+    quantizeWithClamp(hi, aabbMax * inverse + m_localOrigin, 1);
+    // The same cells as Bullet's walk: one more on each side, clamped to the grid.
+    const int startX = std::max(lo[0] - 1, 0);
+    const int endX = std::min(hi[0] + 1, m_heightStickWidth - 1);
+    const int startZ = std::max(lo[2] - 1, 0);
+    const int endZ = std::min(hi[2] + 1, m_heightStickLength - 1);
+    if (startX >= endX || startZ >= endZ) {
+      return true;  // no cell to walk
+    }
+    float low = m_heightfieldDataFloat[startZ * m_heightStickWidth + startX];
+    float high = low;
+    for (int z = startZ; z <= endZ; ++z) {
+      const float* row =
+          m_heightfieldDataFloat + static_cast<std::ptrdiff_t>(z) * m_heightStickWidth;
+      for (int x = startX; x <= endX; ++x) {
+        low = std::min(low, row[x]);
+        high = std::max(high, row[x]);
+      }
+    }
+    // A vertex's height is (sample - origin) * scale, the same steps for every sample, so
+    // the extreme samples give the extreme vertices.
+    const float top = (high - m_localOrigin.y()) * m_localScaling.y();
+    const float bottom = (low - m_localOrigin.y()) * m_localScaling.y();
+    return top < aabbMin.y() || bottom > aabbMax.y();
+  }
+};
 
 }  // namespace
 
@@ -161,8 +219,7 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape() const {
   if (hi - lo < 0.01F) {
     hi = lo + 0.01F;  // a flat field still needs a height range
   }
-  auto shape =
-      std::make_unique<btHeightfieldTerrainShape>(columns, rows, samples_.data(), lo, hi, 1, false);
+  auto shape = std::make_unique<TerrainShape>(columns, rows, samples_.data(), lo, hi, 1, false);
   const float cell = Positive(cellSize, 1.0F);
   shape->setLocalScaling(btVector3(cell, 1.0F, cell));
   return shape;

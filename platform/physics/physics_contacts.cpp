@@ -61,15 +61,48 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* ignore_;
 };
 
+// Slack on the bounds a swept box can reach (m): a cast may report a hit a little before
+// the shapes meet.
+constexpr btScalar kSweepSlack = 0.05F;
+
+/// The nearest hit of a swept box. Only a hit nearer than the nearest so far is kept, so an
+/// object whose bounds the box reaches only at or beyond that fraction of the way is passed
+/// over without a cast against each of its parts (traffic looking along a queue meets the
+/// car in front and need not cast against those behind it).
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-  ClosestSweep(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
-      : ClosestConvexResultCallback(from, to), ignore_(ignore) {}
+  ClosestSweep(const btVector3& from, const btVector3& to, const btVector3& reach,
+               const btCollisionObject* ignore)
+      : ClosestConvexResultCallback(from, to), reach_(reach), ignore_(ignore) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore_) {
       return false;
     }
-    return ClosestConvexResultCallback::needsCollision(proxy);
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           EntryFraction(*proxy) < m_closestHitFraction;
   }
+  // How far along the sweep the box's bounds first reach the proxy's (2 when never).
+  btScalar EntryFraction(const btBroadphaseProxy& proxy) const {
+    btScalar enter = 0.0F;
+    btScalar leave = 1.0F;
+    for (int k = 0; k < 3; ++k) {
+      const btScalar lo = proxy.m_aabbMin[k] - reach_[k] - kSweepSlack;
+      const btScalar hi = proxy.m_aabbMax[k] + reach_[k] + kSweepSlack;
+      const btScalar start = m_convexFromWorld[k];
+      const btScalar move = m_convexToWorld[k] - start;
+      if (btFabs(move) < SIMD_EPSILON) {
+        if (start < lo || start > hi) {
+          return 2.0F;
+        }
+        continue;
+      }
+      const btScalar t0 = (lo - start) / move;
+      const btScalar t1 = (hi - start) / move;
+      enter = std::max(enter, std::min(t0, t1));
+      leave = std::min(leave, std::max(t0, t1));
+    }
+    return enter <= leave ? enter : 2.0F;
+  }
+  btVector3 reach_;
   const btCollisionObject* ignore_;
 };
 
@@ -106,20 +139,18 @@ struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
   bool stillOnly_;
 };
 
-/// The moving bodies whose bounds reach into a box.
-struct MovingNear : btBroadphaseAabbCallback {
-  explicit MovingNear(const btCollisionObject* me) : me_(me) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o != me_ && o->hasContactResponse() && CcdSweep::IsMoving(*o) &&
-        (proxy->m_collisionFilterGroup & layers::kSolid) != 0) {
-      found.push_back(btRigidBody::upcast(o));
-    }
-    return true;
-  }
-  const btCollisionObject* me_;
-  std::vector<const btRigidBody*> found;
-};
+/// Whether a body is one the fast bodies' sweeps meet in its own frame.
+bool IsSolidMover(const btRigidBody& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  return proxy != nullptr && o.hasContactResponse() && CcdSweep::IsMoving(o) &&
+         (proxy->m_collisionFilterGroup & layers::kSolid) != 0;
+}
+
+/// Whether the broadphase bounds of `o` reach into a box, as a broadphase query sees them.
+bool BoundsReach(const btRigidBody& o, const btDbvtVolume& box) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+  return proxy->leaf != nullptr && Intersect(proxy->leaf->volume, box);
+}
 
 const PhysicsTag* TagOf(const btCollisionObject* o) {
   return o != nullptr ? static_cast<const PhysicsTag*>(o->getUserPointer()) : nullptr;
@@ -157,6 +188,14 @@ void PhysicsWorld::ClampFastBodies() {
   // against its neighbours, moves only as far as it shifts on the deck (swept in the world,
   // the neighbours' new places lie across its path and it would be stopped dead on the
   // deck of a truck driving on). A distant body meets no static face, so it is not swept.
+  // What a sweep may meet in its own frame: a handful of the world's bodies (parked traffic
+  // is kinematic), listed once rather than found in the broadphase trees for each sweep.
+  std::vector<const btRigidBody*> movers;
+  for (const Rigidbody* b : bodies_) {
+    if (b->inWorld_ && IsSolidMover(*b->body_)) {
+      movers.push_back(b->body_.get());
+    }
+  }
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->kinematic_ || b->distant_ || b->ccdRadius_ <= 0.0F ||
         !b->body_->isActive()) {
@@ -192,9 +231,11 @@ void PhysicsWorld::ClampFastBodies() {
     btVector3 hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    MovingNear near(&body);
-    world_->getBroadphase()->aabbTest(lo - reach, hi + reach, near);
-    for (const btRigidBody* other : near.found) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - reach, hi + reach);
+    for (const btRigidBody* other : movers) {
+      if (other == &body || !BoundsReach(*other, box)) {
+        continue;
+      }
       const PhysicsTag* tag = TagOf(other);
       const Rigidbody* rb = tag != nullptr ? tag->body : nullptr;
       if (rb == nullptr || !body.checkCollideWith(other)) {
@@ -381,6 +422,11 @@ void PhysicsWorld::JudgeContacts() {
             !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) {
           continue;
         }
+        // Already touching in this step (traffic inside the toggle volume): nothing to add.
+        const auto touched = triggerPairs_.find(PairKey(c->id(), b->id()));
+        if (touched != triggerPairs_.end() && touched->second.step == step_) {
+          continue;
+        }
         TriggerSweep sweep;
         btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(),
                                             o->getWorldTransform(), sweep, 0.0F);
@@ -548,7 +594,11 @@ std::optional<RaycastHit> PhysicsWorld::SweepBox(const glm::vec3& center,
   const btQuaternion rot(btVector3(0, 1, 0), yaw);
   const btTransform from(rot, ToBt(center));
   const btTransform to(rot, ToBt(center + dir * distance));
-  ClosestSweep cb(from.getOrigin(), to.getOrigin(), ignore != nullptr ? ignore->bullet() : nullptr);
+  btVector3 boxLo;
+  btVector3 boxHi;
+  box.getAabb(btTransform(rot), boxLo, boxHi);
+  ClosestSweep cb(from.getOrigin(), to.getOrigin(), boxHi,
+                  ignore != nullptr ? ignore->bullet() : nullptr);
   cb.m_collisionFilterGroup = layers::kAll;
   cb.m_collisionFilterMask = mask;
   world_->convexSweepTest(&box, from, to, cb);

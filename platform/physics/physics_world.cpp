@@ -24,6 +24,9 @@ using physics::ToGlm;
 
 namespace {
 
+// Leaves the still tree may gain beyond a quarter of its size before it is rebuilt.
+constexpr int kBalanceSlack = 32;
+
 bool IsDistantBody(const btCollisionObject* o) {
   return o->getUserIndex2() == physics::detail::kDistantMark;
 }
@@ -381,6 +384,7 @@ void PhysicsWorld::Step(float dt) {
   // maxSubSteps 0: exactly one step of dt; the engine owns the fixed-step accumulator.
   ApplyRiderLoads();
   static_cast<physics::detail::ContactDispatcher&>(*dispatcher_).insideTriggers.clear();
+  BalanceStillTree();
   world_->stepSimulation(dt, 0);
   ClampFastBodies();
   WriteBack();
@@ -391,6 +395,21 @@ void PhysicsWorld::Step(float dt) {
   stats_.bodies = static_cast<int>(bodies_.size());
   JudgeContacts();
   DispatchEvents();
+}
+
+void PhysicsWorld::BalanceStillTree() {
+  // Bullet's broadphase moves whatever has not moved for two steps into a second tree, one
+  // insertion at a time, and balances it only a few nodes per step. A level adds its hundreds
+  // of static pieces at once, so that tree stays lopsided and every ray, sweep and moving
+  // body walks deep into it. Rebuilding it once it has grown by a good share costs a fraction
+  // of a millisecond and finds the same pairs and hits.
+  auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
+  btDbvt& still = broadphase.m_sets[1];
+  balancedLeaves_ = std::min(balancedLeaves_, still.m_leaves);
+  if (still.m_leaves > balancedLeaves_ + balancedLeaves_ / 4 + kBalanceSlack) {
+    still.optimizeTopDown();
+    balancedLeaves_ = still.m_leaves;
+  }
 }
 
 void PhysicsWorld::PlaceDrawnPoses(float fraction) {

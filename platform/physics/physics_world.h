@@ -158,6 +158,8 @@ class PhysicsWorld {
   /// at the last call (false, and noted, when one changed or the chain is new).
   static bool ChainUnchanged(Collider& collider);
   void ClampFastBodies();
+  /// Rebuilds the broadphase tree of what stands still once it has grown by a good share.
+  void BalanceStillTree();
   void WriteBack();
   void WriteBackBody(Rigidbody& body);
   void UpdateJoints();
@@ -192,6 +194,8 @@ class PhysicsWorld {
   std::vector<Rigidbody*> settlers_;
 
   std::uint64_t step_ = 0;
+  // Leaves of the broadphase's still tree at its last rebuild (or fewest since).
+  int balancedLeaves_ = 0;
   std::unordered_map<std::uint64_t, PairState> triggerPairs_;
   std::unordered_map<std::uint64_t, PairState> collisionPairs_;
   struct Event {

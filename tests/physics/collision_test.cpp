@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
@@ -90,6 +91,20 @@ TEST_F(Collisions, FastBoxDoesNotTunnelThroughAMovingThinWall) {
     }
     engine.DestroyImmediate(wall);
     engine.DestroyImmediate(box);
+  }
+}
+
+// A wall that has come to rest and fallen asleep is out of the broadphase's moving set; a
+// fast box still meets it.
+TEST_F(Collisions, FastBoxDoesNotTunnelThroughASleepingThinWall) {
+  GameObject& wall = Box("Wall", {10, 0, 0}, {0.1F, 6, 6}, 2000.0F, false);
+  Steps(200);
+  ASSERT_FALSE(wall.GetComponent<Rigidbody>()->bullet()->isActive());
+  GameObject& box = Box("Box", {0, 0, 0}, glm::vec3(0.3F), 30.0F, false);
+  box.GetComponent<Rigidbody>()->SetVelocity({45.0F, 0, 0});
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    ASSERT_LT(box.WorldPosition().x, wall.WorldPosition().x) << "step " << i;
   }
 }
 

@@ -95,6 +95,22 @@ TEST_F(Triggers, FastSmallBodyCannotSkipAThinTrigger) {
   EXPECT_EQ(probe.exits.size(), 1U);
 }
 
+// A fast body driving through a long trigger (traffic through the toggle volume) is inside
+// it most of the way and swept through it at either end: one enter, a stay for every step
+// it touches, one exit, whatever the path that found the touch.
+TEST_F(Triggers, FastBodyThroughALongTriggerStaysOncePerStep) {
+  GameObject& trigger = Trigger({0, 0, 0}, {20, 4, 4});
+  // 0.6 m per step; the 1 m box ends 35 steps overlapping the 20 m trigger (|x| < 10.5) and
+  // sweeps out through its far end in the 36th.
+  GameObject& truck = Mover({-10.8F, 0, 0}, {30, 0, 0});
+  Steps(60);
+  auto& onTrigger = *trigger.GetComponent<EventProbe>();
+  EXPECT_EQ(onTrigger.enters.size(), 1U);
+  EXPECT_EQ(onTrigger.stays, 36);
+  EXPECT_EQ(onTrigger.exits.size(), 1U);
+  EXPECT_EQ(truck.GetComponent<EventProbe>()->stays, 36);
+}
+
 // Between two steps a fast body crosses several thin triggers, one of which does not detect
 // its group, and misses a third beside its way: only the first counts.
 TEST_F(Triggers, AFastBodyCountsOnlyTheThinTriggersOnItsWayThatDetectIt) {
