@@ -161,7 +161,7 @@ class HttpClient::Worker {
         if (stop_.load()) {
           return;
         }
-        StartJob(std::move(job));
+        StartJob(job);
       }
       CURLM* multi = multi_.load();
       if (multi == nullptr) {
@@ -175,7 +175,7 @@ class HttpClient::Worker {
     }
   }
 
-  void StartJob(Job job) {
+  void StartJob(const Job& job) {
     if (job.contentFile) {
       if (!job.state->cancelled.load(std::memory_order_relaxed)) {
         Post(job.state,
