@@ -5,6 +5,10 @@
 #include <memory>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/command_line.h"
 #include "core/game_config.h"
 #include "platform/automation/automation_driver.h"
@@ -101,9 +105,22 @@ int RunAutomation(const bv::CommandLine& line, bv::GameOptions options) {
   return 0;
 }
 
+// glibc raises its threshold for serving a block from mmap each time such a block is freed
+// (up to 32 MB): after the level's big one-off buffers (decoded pictures, height maps, the
+// driver's shader compiles) go, later blocks of that size are cut from the heap, and the
+// space they leave stays resident. A fixed threshold hands big blocks back when they are
+// freed. The frame time of a route level did not change measurably.
+void KeepBigBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+  constexpr int kMmapThresholdBytes = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepBigBlocksOutOfTheHeap();
   std::string error;
   const auto line = bv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) {

@@ -109,8 +109,9 @@ Task CPBannerAd::DownloadBannerAdImageCo(std::string imagelink) {
   GameObject* button = AdBtnObj.get();
   if (request.succeeded() && request.texture() != nullptr && button != nullptr) {
     auto* image = button->GetComponent<Image>();
-    image->sprite =
+    spriteName_ =
         RegisterPromotionSprite(engine(), *request.texture(), "promo/tile/" + std::to_string(id()));
+    image->sprite = spriteName_;
     image->color = glm::vec4(1.0F);
     if (auto* b = button->GetComponent<Button>(); b != nullptr && !clickHooked_) {
       clickHooked_ = true;
@@ -143,6 +144,14 @@ void CPBannerAd::OnAdClick() {
 void CPBannerAd::OnDisable() {
   if (IsAdShowing) {
     RemoveBannerFromList();
+  }
+}
+
+void CPBannerAd::OnDestroy() {
+  // Each tile registers its picture under its own name: without this, every visit to a menu
+  // would leave its tiles' pictures in memory for the rest of the run.
+  if (!spriteName_.empty()) {
+    ForgetPromotionSprite(engine(), spriteName_);
   }
 }
 

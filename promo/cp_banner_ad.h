@@ -45,6 +45,7 @@ class CPBannerAd final : public Component {
 
   void Start() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   Task CheckForBannerIconAdCo();
@@ -56,6 +57,8 @@ class CPBannerAd final : public Component {
   void RemoveBannerFromList();
 
   bool clickHooked_ = false;
+  /// The name the tile's picture is registered under, empty before it arrives.
+  std::string spriteName_;
 };
 
 }  // namespace bv

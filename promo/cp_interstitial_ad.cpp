@@ -84,17 +84,22 @@ Task CPInterstitialAd::CheckForInterstitialAdCo() {
   });
   const CPManager& manager = *CPManager::Existing();
   AdStoreLink = manager.GetInterstitialAdStoreLink();
-  const auto texture = manager.GetInterstitialAdImage();
+  const std::shared_ptr<Texture> texture = manager.GetInterstitialAdImage();
   if (texture == nullptr) {
     co_return;
   }
   if (GameObject* o = AdImage.get()) {
     if (auto* image = o->GetComponent<Image>()) {
-      image->sprite = RegisterPromotionSprite(engine(), *texture, "promo/fullscreen");
+      image->sprite = RegisterPromotionSprite(engine(), std::move(*texture), kSpriteName);
       image->color = glm::vec4(1.0F);
     }
   }
   IsAdLoaded = true;
+}
+
+void CPInterstitialAd::OnDestroy() {
+  // Leaving the menu: the manager keeps the image's file and the next menu decodes it again.
+  ForgetPromotionSprite(engine(), kSpriteName);
 }
 
 void CPInterstitialAd::ShowAd() {

@@ -43,6 +43,11 @@ class CPInterstitialAd final : public Component {
   bool IsCountingDown() const { return IsSequenceRunning("CountdownCo"); }
 
   void Start() override;
+  void OnDestroy() override;
+
+  /// The sprite name of the picture, held in the texture library only while this panel
+  /// (the menu's) exists.
+  static constexpr const char* kSpriteName = "promo/fullscreen";
 
  private:
   void BeforeAdLoadSetup();

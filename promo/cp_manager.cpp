@@ -1,5 +1,9 @@
 #include "promo/cp_manager.h"
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 #include "platform/net/address.h"
 
 #include "core/ads_service.h"
@@ -9,6 +13,7 @@
 #include "platform/engine/random_seed.h"
 #include "platform/net/content_address.h"
 #include "platform/net/http_client.h"
+#include "platform/net/image_decoder.h"
 #include "platform/system/system_services.h"
 #include "promo/cp_interstitial_ad.h"
 #include "promo/feed_filter.h"
@@ -128,8 +133,28 @@ pugi::xml_node CPManager::GetBannerRectAdsParentNode() const {
   return Section(kBannerRectAdsSection);
 }
 
+std::shared_ptr<Texture> CPManager::GetInterstitialAdImage() const {
+  if (!IsInterstitialAdReadyToDisplay || InterstitialAdImageFile.empty()) {
+    return nullptr;
+  }
+  const HttpClient* client = engine().GetService<HttpClient>();
+  const ImageLimits limits = client != nullptr ? client->limits().image : ImageLimits{};
+  std::string error;
+  std::optional<Texture> decoded =
+      DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(InterstitialAdImageFile.data()),
+                            InterstitialAdImageFile.size()),
+                  limits, error);
+  if (!decoded) {
+    LogError("promo", "the prepared full-screen promotion image does not decode: " + error);
+    return nullptr;
+  }
+  return std::make_shared<Texture>(std::move(*decoded));
+}
+
 void CPManager::LoadInterstitialAd() {
   IsInterstitialAdReadyToDisplay = false;
+  InterstitialAdImageFile.clear();
+  InterstitialAdImageFile.shrink_to_fit();
   const pugi::xml_node section = Section(kInterstitialAdsSection);
   std::vector<pugi::xml_node> entries;
   for (pugi::xml_node entry = section.first_child(); entry; entry = entry.next_sibling()) {
@@ -150,8 +175,8 @@ void CPManager::LoadInterstitialAd() {
 Task CPManager::DownloadInterstitialAdImageCo(std::string imagelink) {
   HttpRequest request = RequestFeedImage(imagelink);
   co_await request.Completion();
-  if (request.succeeded() && request.texture() != nullptr) {
-    InterstitialAdTexture = request.texture();
+  if (request.succeeded() && request.texture() != nullptr && !request.imageFile().empty()) {
+    InterstitialAdImageFile = request.imageFile();
     IsInterstitialAdReadyToDisplay = true;
   }
   request.Release();

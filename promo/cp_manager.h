@@ -41,7 +41,10 @@ class CPManager final : public Component {
   bool IsInterstitialAdsNodeReady = false;
   /// The image of the chosen full-screen entry has been downloaded.
   bool IsInterstitialAdReadyToDisplay = false;
-  std::shared_ptr<const Texture> InterstitialAdTexture;
+  /// The downloaded file of that image (PNG or JPEG bytes). Only the small file is kept; the
+  /// pixels are decoded when the full-screen promotion asks for them, so a level played in
+  /// between does not carry a picture only the menu shows.
+  std::string InterstitialAdImageFile;
   std::string InterstitialAdStoreLink;
 
   /// The manager; creates a persistent object "CPManager" with a new manager if none exists.
@@ -61,7 +64,9 @@ class CPManager final : public Component {
   /// stopped, so the image shown always belongs to the store link offered.
   void LoadInterstitialAd();
   bool IsInterstitialAdReady() const { return IsInterstitialAdReadyToDisplay; }
-  std::shared_ptr<const Texture> GetInterstitialAdImage() const { return InterstitialAdTexture; }
+  /// The prepared image, decoded afresh for the caller, who owns the pixels; null when none is
+  /// prepared or the kept file does not decode (logged).
+  std::shared_ptr<Texture> GetInterstitialAdImage() const;
   std::string GetInterstitialAdStoreLink() const { return InterstitialAdStoreLink; }
 
   /// Starts the download of an image named by the feed (for the promotion tiles).

@@ -42,6 +42,7 @@ HttpResponse FromBody(std::string body, bool image, const ImageLimits& limits, l
   }
   response.result = HttpResult::Success;
   response.texture = std::make_shared<const Texture>(std::move(*texture));
+  response.imageFile = std::move(body);
   return response;
 }
 

@@ -88,27 +88,26 @@ std::string_view HttpResultName(HttpResult result) {
 class HttpClient::Worker {
  public:
   Worker(MainThreadQueue& mainThread, std::filesystem::path contentDir, const HttpLimits& limits)
-      : mainThread_(mainThread),
-        contentDir_(std::move(contentDir)),
-        limits_(limits),
-        multi_(curl_multi_init()) {
+      : mainThread_(mainThread), contentDir_(std::move(contentDir)), limits_(limits) {
     thread_ = std::thread([this] { Run(); });
   }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
   ~Worker() {
-    stop_.store(true);
-    if (multi_ != nullptr) {
-      curl_multi_wakeup(multi_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_.store(true);
     }
+    Wake();
     thread_.join();
+    CURLM* multi = multi_.load();
     for (auto& [easy, transfer] : active_) {
-      curl_multi_remove_handle(multi_, easy);
+      curl_multi_remove_handle(multi, easy);
     }
     active_.clear();
-    if (multi_ != nullptr) {
-      curl_multi_cleanup(multi_);
+    if (multi != nullptr) {
+      curl_multi_cleanup(multi);
     }
   }
 
@@ -120,9 +119,7 @@ class HttpClient::Worker {
       }
       queue_.push_back(std::move(job));
     }
-    if (multi_ != nullptr) {
-      curl_multi_wakeup(multi_);
-    }
+    Wake();
   }
 
   bool SettleContentReads(std::chrono::milliseconds limit) {
@@ -131,32 +128,54 @@ class HttpClient::Worker {
   }
 
  private:
+  void Wake() {
+    jobsWaiting_.notify_all();
+    if (CURLM* multi = multi_.load()) {
+      curl_multi_wakeup(multi);
+    }
+  }
+
+  // libcurl (and the TLS library under it, a few megabytes of code and tables once set up)
+  // starts with the first network transfer: content files alone never need it.
+  CURLM* Multi() {
+    if (multi_.load() == nullptr && !curlFailed_) {
+      std::call_once(curlGlobalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+      multi_.store(curl_multi_init());
+      curlFailed_ = multi_.load() == nullptr;
+    }
+    return multi_.load();
+  }
+
   void Run() {
     while (!stop_.load()) {
       std::deque<Job> jobs;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (multi_.load() == nullptr) {
+          // Nothing in flight: sleep until a request or the end.
+          jobsWaiting_.wait(lock, [this] { return stop_.load() || !queue_.empty(); });
+        }
         jobs.swap(queue_);
       }
       for (Job& job : jobs) {
         if (stop_.load()) {
           return;
         }
-        StartJob(std::move(job));
+        StartJob(job);
       }
-      if (multi_ == nullptr) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+      CURLM* multi = multi_.load();
+      if (multi == nullptr) {
         continue;
       }
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_multi_perform(multi, &running);
       CollectFinished();
       DropCancelled();
-      curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+      curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
   }
 
-  void StartJob(Job job) {
+  void StartJob(const Job& job) {
     if (job.contentFile) {
       if (!job.state->cancelled.load(std::memory_order_relaxed)) {
         Post(job.state,
@@ -170,10 +189,11 @@ class HttpClient::Worker {
     if (job.state->cancelled.load(std::memory_order_relaxed)) {
       return;
     }
+    CURLM* multi = Multi();
     auto transfer =
         std::make_unique<detail::CurlTransfer>(job.state, job.image, limits_, job.toThisMachine);
-    if (multi_ == nullptr || transfer->easy() == nullptr ||
-        curl_multi_add_handle(multi_, transfer->easy()) != CURLM_OK) {
+    if (multi == nullptr || transfer->easy() == nullptr ||
+        curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
       HttpResponse failed;
       failed.result = HttpResult::ConnectionError;
       failed.error = "the HTTP library could not start the transfer";
@@ -186,7 +206,7 @@ class HttpClient::Worker {
 
   void CollectFinished() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi_.load(), &left)) {
       if (message->msg != CURLMSG_DONE) {
         continue;
       }
@@ -197,13 +217,13 @@ class HttpClient::Worker {
         continue;
       }
       detail::CurlTransfer& transfer = *it->second;
-      curl_multi_remove_handle(multi_, easy);
+      curl_multi_remove_handle(multi_.load(), easy);
       if (transfer.cancelled()) {
         active_.erase(it);
         continue;
       }
       if (transfer.OnDone(code) == detail::CurlTransfer::Next::FollowRedirect &&
-          curl_multi_add_handle(multi_, easy) == CURLM_OK) {
+          curl_multi_add_handle(multi_.load(), easy) == CURLM_OK) {
         continue;
       }
       Post(transfer.state(), transfer.TakeResponse());
@@ -214,7 +234,7 @@ class HttpClient::Worker {
   void DropCancelled() {
     for (auto it = active_.begin(); it != active_.end();) {
       if (it->second->cancelled()) {
-        curl_multi_remove_handle(multi_, it->first);
+        curl_multi_remove_handle(multi_.load(), it->first);
         it = active_.erase(it);
       } else {
         ++it;
@@ -233,9 +253,12 @@ class HttpClient::Worker {
   MainThreadQueue& mainThread_;
   const std::filesystem::path contentDir_;
   const HttpLimits limits_;
-  CURLM* multi_;
+  // Made by the worker on its first network job; read by Wake on other threads.
+  std::atomic<CURLM*> multi_{nullptr};
+  bool curlFailed_ = false;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
+  std::condition_variable jobsWaiting_;
   std::deque<Job> queue_;
   int pendingContentReads_ = 0;
   std::condition_variable contentReadsSettled_;
@@ -247,7 +270,6 @@ class HttpClient::Worker {
 HttpClient::HttpClient(MainThreadQueue& mainThread, std::filesystem::path contentDir,
                        HttpLimits limits)
     : mainThread_(mainThread), limits_(limits) {
-  std::call_once(curlGlobalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   worker_ = std::make_unique<Worker>(mainThread_, std::move(contentDir), limits_);
 }
 

@@ -19,6 +19,9 @@ struct HttpResponse {
   std::string text;
   /// The picture of an image request that succeeded.
   std::shared_ptr<const Texture> texture;
+  /// The file of that picture as it came (PNG or JPEG bytes), for a caller that keeps the
+  /// small file and decodes it again when the picture is next needed.
+  std::string imageFile;
   /// Why it failed, in words, for the log.
   std::string error;
 };
@@ -76,6 +79,10 @@ class HttpRequest {
   /// The decoded image of an image request; null unless it succeeded.
   const std::shared_ptr<const Texture>& texture() const {
     return state_ ? state_->response.texture : Empty().texture;
+  }
+  /// The encoded file of an image request; empty unless it succeeded.
+  const std::string& imageFile() const {
+    return state_ ? state_->response.imageFile : Empty().imageFile;
   }
   const std::string& error() const { return state_ ? state_->response.error : Empty().error; }
 

@@ -83,6 +83,22 @@ void TextureLibrary::RegisterLazy(std::string name, std::function<RgbaImage()> d
   ++revision_;
 }
 
+void TextureLibrary::Remove(std::string_view name) {
+  const auto image = images_.find(name);
+  const auto lazy = lazy_.find(name);
+  if (image == images_.end() && lazy == lazy_.end()) {
+    return;
+  }
+  if (image != images_.end()) {
+    images_.erase(image);
+  }
+  if (lazy != lazy_.end()) {
+    lazy_.erase(lazy);
+  }
+  // A new revision makes the renderer let go of the texture it made from the picture.
+  ++revision_;
+}
+
 const RgbaImage* TextureLibrary::Find(std::string_view name) {
   if (auto it = images_.find(name); it != images_.end()) {
     return &it->second;

@@ -24,6 +24,9 @@ class TextureLibrary {
   /// A picture that `draw` makes the first time it is looked up, so a generated sprite costs
   /// its drawing only once a screen shows it (start-up draws just the first screen's few).
   void RegisterLazy(std::string name, std::function<RgbaImage()> draw);
+  /// Drops a registered picture (drawn or still lazy) and its copy on the GPU, for pictures
+  /// that only some screens show. A later lookup of the name searches the folders again.
+  void Remove(std::string_view name);
   /// The picture, or null when it cannot be had (then the renderer draws the placeholder).
   const RgbaImage* Find(std::string_view name);
   /// Changes whenever a picture is added or replaced.

@@ -248,6 +248,7 @@ TEST_F(HttpClientTest, ImagesDecodeOnlyAsPngOrJpegWithinTheCaps) {
   EXPECT_EQ(okPng.texture()->width, 32U);
   EXPECT_EQ(okPng.texture()->height, 16U);
   EXPECT_EQ(okPng.texture()->rgba, PatternTexture(32, 16).rgba);
+  EXPECT_EQ(okPng.imageFile(), png) << "the file comes along, to be decoded again later";
 
   const HttpRequest okJpeg = GetImage(server.Url("/ok.jpg"));
   ASSERT_EQ(okJpeg.result(), HttpResult::Success) << okJpeg.error();
@@ -260,6 +261,7 @@ TEST_F(HttpClientTest, ImagesDecodeOnlyAsPngOrJpegWithinTheCaps) {
     const HttpRequest bad = GetImage(server.Url(path));
     EXPECT_EQ(bad.result(), HttpResult::DataProcessingError) << path << ": " << bad.error();
     EXPECT_EQ(bad.texture(), nullptr) << path;
+    EXPECT_TRUE(bad.imageFile().empty()) << path;
   }
   EXPECT_EQ(GetImage(server.Url("/missing.png")).result(), HttpResult::ProtocolError);
 }

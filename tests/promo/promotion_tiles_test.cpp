@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "loopback_http_server.h"
+#include "platform/engine/log.h"
+#include "platform/render/texture_library.h"
 #include "platform/system/install_system_services.h"
 #include "platform/system/system_services.h"
 #include "platform/ui/button.h"
@@ -106,6 +108,20 @@ TEST_F(PromotionTest, TilesOfAKindShowDistinctEntriesWhileThereAreAnyFree) {
   EXPECT_EQ(ShownEntry(later), clicked);
 }
 
+// Every tile registers its picture under its own name, so a menu visited again and again
+// would pile them up unless each goes with its tile.
+TEST_F(PromotionTest, ATilesPictureLeavesMemoryWithTheTile) {
+  Serve("<p><bannericonads>" + Ad("a") + "</bannericonads></p>");
+  CPBannerAd& tile = Tile(BannerAdType::Icon);
+  Seconds(3.1);
+  ASSERT_TRUE(Until([&] { return Shown(tile); }));
+  const std::string sprite = tile.AdBtnObj->GetComponent<Image>()->sprite;
+  TextureLibrary& library = *engine.GetService<TextureLibrary>();
+  ASSERT_NE(library.Find(sprite), nullptr);
+  engine.DestroyImmediate(tile.gameObject());
+  EXPECT_EQ(library.Find(sprite), nullptr);
+}
+
 TEST_F(PromotionTest, AFailedPictureLeavesTheTileHiddenAndGivesItsEntryBack) {
   Serve("<p><bannericonads>" + Ad("missing") + "</bannericonads></p>");
   CPBannerAd& tile = Tile(BannerAdType::Icon);
@@ -140,6 +156,10 @@ class FullScreenTest : public PromotionTest {
  protected:
   void SetUp() override {
     Serve("<p><interstitialads>" + Ad("full") + "</interstitialads></p>");
+    ad = &Panel();
+  }
+  /// The menu's full-screen panel, as its scene places it.
+  CPInterstitialAd& Panel() {
     GameObject& root = engine.CreateObject("CPInterstitialAd");
     root.AddComponent<Image>();
     GameObject& holder = root.AddChild("AdHolder");
@@ -151,14 +171,15 @@ class FullScreenTest : public PromotionTest {
     GameObject& mark = close.AddChild("CloseIcon");
     GameObject& countdown = close.AddChild("CountdownText");
     countdown.AddComponent<Text>();
-    ad = &root.AddComponent<CPInterstitialAd>();
-    ad->BgImage = root;
-    ad->AdHolder = holder;
-    ad->AdImage = picture;
-    ad->AdBtn = picture;
-    ad->AdCloseBtn = close;
-    ad->CloseIcon = mark;
-    ad->CountdownText = countdown;
+    auto& panel = root.AddComponent<CPInterstitialAd>();
+    panel.BgImage = root;
+    panel.AdHolder = holder;
+    panel.AdImage = picture;
+    panel.AdBtn = picture;
+    panel.AdCloseBtn = close;
+    panel.CloseIcon = mark;
+    panel.CountdownText = countdown;
+    return panel;
   }
   void Prepared() {
     Seconds(3.1);
@@ -234,6 +255,50 @@ TEST_F(FullScreenTest, CountdownLengthAndSwitch) {
     Close().Click();
     EXPECT_FALSE(Visible());
   }
+}
+
+// Only the menu shows the picture: leaving it drops the pixels (the manager keeps the small
+// file), and the next menu decodes the same picture again; a file that no longer decodes
+// leaves that panel empty and says why.
+TEST_F(FullScreenTest, ThePictureLeavesMemoryWithTheMenuAndTheNextMenuShowsItAgain) {
+  engine.RegisterScene("Level", [](Scene&) {});
+  Prepared();
+  TextureLibrary& library = *engine.GetService<TextureLibrary>();
+  const std::vector<std::uint8_t> picture = PatternTexture(16, 16).rgba;
+  ASSERT_NE(library.Find(CPInterstitialAd::kSpriteName), nullptr);
+  EXPECT_EQ(library.Find(CPInterstitialAd::kSpriteName)->pixels, picture);
+
+  ASSERT_TRUE(engine.LoadSceneNow("Level"));
+  EXPECT_EQ(library.Find(CPInterstitialAd::kSpriteName), nullptr);
+  EXPECT_TRUE(manager->IsInterstitialAdReady()) << "still prepared for the next menu";
+  EXPECT_FALSE(manager->InterstitialAdImageFile.empty());
+
+  ASSERT_TRUE(engine.LoadSceneNow("Main"));
+  CPInterstitialAd& next = Panel();
+  ASSERT_TRUE(Until([&] { return next.CanShowAd(); }));
+  const RgbaImage* shown = library.Find(CPInterstitialAd::kSpriteName);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->width, 16);
+  EXPECT_EQ(shown->pixels, picture);
+  EXPECT_EQ(next.AdImage->GetComponent<Image>()->sprite, CPInterstitialAd::kSpriteName);
+  next.ShowAd();
+  EXPECT_TRUE(next.AdHolder->activeSelf());
+
+  ASSERT_TRUE(engine.LoadSceneNow("Main"));
+  manager->InterstitialAdImageFile = "\x89PNG\r\n\x1a\n damaged";
+  std::vector<std::string> errors;
+  LogSink previous = SetLogSink([&](LogLevel level, std::string_view, std::string_view text) {
+    if (level == LogLevel::Error) {
+      errors.emplace_back(text);
+    }
+  });
+  CPInterstitialAd& broken = Panel();
+  Seconds(0.2);
+  SetLogSink(std::move(previous));
+  EXPECT_FALSE(broken.CanShowAd());
+  EXPECT_EQ(library.Find(CPInterstitialAd::kSpriteName), nullptr);
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].find("does not decode"), std::string::npos) << errors[0];
 }
 
 TEST_F(FullScreenTest, WithAdsRemovedAtStartItStaysOff) {

@@ -44,5 +44,34 @@ TEST(TextureLibrary, LazyPicturesAreDrawnOnceOnFirstLookup) {
   EXPECT_EQ(drawn, 1);
 }
 
+// A removed picture is gone, drawn or not, and the new revision tells the renderer to drop
+// its texture; removing a name that holds nothing changes nothing.
+TEST(TextureLibrary, RemovedPicturesAreGoneAndOnlyARealRemovalChangesTheRevision) {
+  TextureLibrary library;
+  int drawn = 0;
+  library.Register("Drawn", Solid(8));
+  library.RegisterLazy("Pending", [&drawn] {
+    ++drawn;
+    return Solid(4);
+  });
+  for (const char* name : {"Drawn", "Pending"}) {
+    SCOPED_TRACE(name);
+    const std::uint64_t revision = library.revision();
+    library.Remove(name);
+    EXPECT_GT(library.revision(), revision);
+    EXPECT_EQ(library.Find(name), nullptr);
+  }
+  EXPECT_EQ(drawn, 0) << "a pending picture is dropped without being drawn";
+
+  const std::uint64_t revision = library.revision();
+  library.Remove("Drawn");
+  library.Remove("Never");
+  EXPECT_EQ(library.revision(), revision);
+
+  library.Register("Drawn", Solid(2));
+  ASSERT_NE(library.Find("Drawn"), nullptr) << "the name can be registered again";
+  EXPECT_EQ(library.Find("Drawn")->width, 2);
+}
+
 }  // namespace
 }  // namespace bv
