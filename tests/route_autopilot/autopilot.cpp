@@ -103,11 +103,12 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::
     for (const glm::vec2& j : junctions) {
       fromJunction = std::min(fromJunction, glm::length(Flat(centre[i]) - j));
     }
-    const float fade = std::clamp(
-        std::min({centreArc[i] / limits.laneMerge, (total - centreArc[i]) / limits.laneFade,
-                  0.5F + 0.5F * (fromJunction - 0.5F * limits.junctionRadius) /
-                             (0.5F * limits.junctionRadius)}),
-        0.0F, 1.0F);
+    const float fade =
+        std::clamp(std::min({limits.laneMerge > 0.0F ? centreArc[i] / limits.laneMerge : 1.0F,
+                             (total - centreArc[i]) / limits.laneFade,
+                             0.5F + 0.5F * (fromJunction - 0.5F * limits.junctionRadius) /
+                                        (0.5F * limits.junctionRadius)}),
+                   0.0F, 1.0F);
     lane_[i] = Flat(centre[i]) + RightOf(d) * limits.laneOffset * fade;
   }
   arc_.assign(n, 0.0F);

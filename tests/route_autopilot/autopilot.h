@@ -18,12 +18,13 @@ struct AutopilotLimits {
   float stopBrake = 0.8F;
   /// Cruising speed (m/s), below every truck's top speed.
   float cruise = 16.0F;
-  /// Right of the centre line (m): the middle of the lane the traffic keeps to, the left
-  /// one (a quarter of the road's width).
+  /// Right of the centre line (m): the middle of the lane the traffic keeps to, a quarter of
+  /// the road's width; negative for the left one, the side of a first launch.
   float laneOffset = -2.25F;
-  /// The lane offset grows from the start point on the centre line over this many metres,
-  /// and fades back to the centre line over `laneFade` before the stop zone.
-  float laneMerge = 40.0F;
+  /// The lane offset grows from the start point on the centre line over this many metres
+  /// (none: a route truck starts in its lane), and fades back to the centre line over
+  /// `laneFade` before the stop zone.
+  float laneMerge = 0.0F;
   float laneFade = 40.0F;
   /// How fast the throttle may be pressed further (per second): no jolt to the load.
   float throttleRate = 1.0F;

@@ -194,5 +194,38 @@ TEST(AutopilotYield, SqueezesByAVehicleStandingAtAnAngleAtItsBumperAfterALongWai
   }
 }
 
+// A route truck starts in its lane, beside its starting point on the centre line, with
+// traffic streaming by the other way in the next lane. The lane it keeps to starts there
+// too: it drives off without waiting for that stream, on either side of the road, and still
+// stops for a car coming at it in its own lane.
+TEST(AutopilotYield, DrivesOffFromItsStartPastOncomingTrafficInTheNextLane) {
+  struct SideCase {
+    const char* side;
+    float laneOffset;  // right of the centre line (m)
+    float carRight;    // the car's place, right of the centre line (m)
+    bool drivesOn;
+  };
+  const std::vector<SideCase> cases = {
+      {"left, the car in the right lane", -2.25F, 2.25F, true},
+      {"right, the car in the left lane", 2.25F, -2.25F, true},
+      {"left, the car in the truck's lane", -2.25F, -2.25F, false},
+  };
+  std::vector<glm::vec3> centre;
+  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+    centre.emplace_back(0.0F, 0.0F, z);
+  }
+  for (const SideCase& c : cases) {
+    AutopilotLimits limits;
+    limits.laneOffset = c.laneOffset;
+    const RoadPlan plan(centre, {}, limits);
+    Autopilot pilot(plan, limits, kFront);
+    const TruckPose start{{c.laneOffset, 1.0F}, 0.0F, 0.5F};
+    const TrafficSeen oncoming{{c.carRight, 16.0F}, {0.0F, -12.0F}, 180.0F};
+    const DriveControls drive = pilot.Drive(start, {oncoming}, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.side;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.side;
+  }
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -171,6 +171,13 @@ std::string Traffic() {
   return traffic != nullptr && *traffic != '\0' ? traffic : "OFF";
 }
 
+// The side the traffic keeps to: BV_AUTOPILOT_SIDE (LEFT, the game's first-launch choice, or
+// RIGHT). The truck starts in that lane and the autopilot keeps to it.
+bool KeepRight() {
+  const char* side = std::getenv("BV_AUTOPILOT_SIDE");
+  return side != nullptr && std::string(side) == "RIGHT";
+}
+
 // The autopilot drives each level as a player must: Hard (loose cargo), traffic, engine
 // started with its button, pedals and steering only, and waits out the ad breaks. It keeps
 // to the traffic's lane of the guidance road, slows for bends, traffic ahead and the stop,
@@ -187,7 +194,8 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   const std::vector<glm::vec3> road = layout->LevelPath(level);
   ASSERT_GE(road.size(), 2U) << "level " << level << " has no road in the world layout";
 
-  const AutopilotLimits limits;
+  AutopilotLimits limits;
+  limits.laneOffset = (KeepRight() ? 1.0F : -1.0F) * layout->LaneOffset();
   std::vector<glm::vec2> junctions;
   for (const std::string& node : layout->FindLevel(level)->route) {
     const RouteNode* n = layout->FindNode(node);
@@ -206,6 +214,7 @@ TEST_P(AutopilotLevel, DrivesFromItsStartIntoItsStopZoneAndCompletesWithTheCargo
   RouteLevel game(dataDir, level);
   game.SetSetting("DifficultyLevel", "Hard");
   game.SetSetting("TrafficIntensity", Traffic());
+  game.SetSetting("TrafficDirection", KeepRight() ? "RIGHT HAND" : "LEFT HAND");
   game.SetSetting("LevelCompleted", level);  // the player has opened this level
   game.Restart();
   ASSERT_TRUE(game.Vehicle()["exists"]);
