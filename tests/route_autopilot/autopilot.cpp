@@ -53,6 +53,10 @@ constexpr float kWideSidestep = 2.2F;
 // enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
 constexpr float kMouthGap = 1.5F;
+// A truck standing (slower than `kStill`, m/s) with its front up to this far past a mouth (m)
+// may still wait there.
+constexpr float kNoseIn = 5.0F;
+constexpr float kStill = 0.5F;
 // The pace (m/s) the front comes up to a junction's mouth at: from it the truck still stops
 // short of the mouth for a car that turns into the junction only then. The approach is
 // planned on gentler braking (m/s²) than following: the speed control lags behind a
@@ -354,7 +358,10 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   const float front = arc_ + front_;
   for (const RoadPlan::Box& box : plan_.boxes()) {
     const float toMouth = box.entry - front;
-    if (toMouth < 0.0F || toMouth > kMouthLook) {
+    // Stood still with only its nose past the mouth, the truck has not entered the turns
+    // yet: it still waits for traffic driving through rather than pull out in front of it.
+    const bool noseIn = toMouth < 0.0F && toMouth > -kNoseIn && v < kStill;
+    if ((toMouth < 0.0F && !noseIn) || toMouth > kMouthLook) {
       continue;  // in it already (clear it), or not near yet
     }
     // A truck that reaches the mouth too fast to stop there stands with its nose in the

@@ -273,5 +273,37 @@ TEST(AutopilotYield, LeavesAJunctionInItsLaneClearOfACarWaitingToTurnOutAtTheFar
   }
 }
 
+// A truck that came to a stand with its nose a little past a junction's mouth has not entered
+// the turns: it still waits while a car turns through. Once rolling in, or well inside, it
+// clears the junction instead of stopping in it.
+TEST(AutopilotYield, WaitsWithItsNoseJustPastTheMouthButClearsAJunctionItIsIn) {
+  StraightRoad road;
+  road.limits.junctionBox = 15.0F;
+  std::vector<glm::vec3> centre;
+  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+    centre.emplace_back(0.0F, 0.0F, z);
+  }
+  const RoadPlan plan(centre, {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
+  // The lane enters the box about 10 m ahead of the truck's middle.
+  struct NoseCase {
+    const char* what;
+    float front;
+    float speed;
+    bool drivesOn;
+  };
+  const std::vector<NoseCase> cases = {
+      {"standing, nose 2 m past the mouth", 12.0F, 0.0F, false},
+      {"rolling in, nose 2 m past the mouth", 12.0F, 2.0F, true},
+      {"standing, nose 8 m into the junction", 18.0F, 0.0F, true},
+  };
+  for (const NoseCase& c : cases) {
+    Autopilot pilot(plan, road.limits, c.front);
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(c.speed), {turning}, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.what;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bv::test
