@@ -53,6 +53,10 @@ constexpr float kWideSidestep = 2.2F;
 // enter, and how far short of the mouth it waits (m).
 constexpr float kMouthLook = 30.0F;
 constexpr float kMouthGap = 1.5F;
+// A truck standing (slower than `kStill`, m/s) with its front up to this far past a mouth (m)
+// may still wait there.
+constexpr float kNoseIn = 5.0F;
+constexpr float kStill = 0.5F;
 // The pace (m/s) the front comes up to a junction's mouth at: from it the truck still stops
 // short of the mouth for a car that turns into the junction only then. The approach is
 // planned on gentler braking (m/s²) than following: the speed control lags behind a
@@ -91,23 +95,35 @@ RoadPlan::RoadPlan(const std::vector<glm::vec3>& centre, const std::vector<glm::
   }
   const float total = centreArc.back();
 
+  // Where the road passes nearest each junction's centre.
+  std::vector<std::size_t> nearest(junctions.size(), 0);
+  for (std::size_t k = 0; k < junctions.size(); ++k) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (glm::length(Flat(centre[i]) - junctions[k]) <
+          glm::length(Flat(centre[nearest[k]]) - junctions[k])) {
+        nearest[k] = i;
+      }
+    }
+  }
   // The lane, fading to the centre line before the stop zone.
   lane_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const glm::vec2 a = Flat(centre[i == 0 ? 0 : i - 1]);
     const glm::vec2 b = Flat(centre[std::min(i + 1, n - 1)]);
     const glm::vec2 d = glm::length(b - a) > 1e-3F ? glm::normalize(b - a) : glm::vec2(0, 1);
-    // Through junctions half way to the centre line: the turns there are tight for a long
-    // truck, and oncoming traffic waits at the junction's mouths.
-    float fromJunction = 1e30F;
-    for (const glm::vec2& j : junctions) {
-      fromJunction = std::min(fromJunction, glm::length(Flat(centre[i]) - j));
+    // Into junctions towards the centre line, there on it: the turns are tight for a long
+    // truck. Out of a junction it is back in its lane by the pad's edge, where the oncoming
+    // traffic waits at the mouth, a car turning out of its lane there with its nose angled
+    // towards the truck's.
+    float junctionFade = 1.0F;
+    for (std::size_t k = 0; k < junctions.size(); ++k) {
+      const float from = glm::length(Flat(centre[i]) - junctions[k]);
+      const float over = (i > nearest[k] ? 0.5F : 1.0F) * limits.junctionRadius;
+      junctionFade = std::min(junctionFade, from / over);
     }
     const float fade =
         std::clamp(std::min({limits.laneMerge > 0.0F ? centreArc[i] / limits.laneMerge : 1.0F,
-                             (total - centreArc[i]) / limits.laneFade,
-                             0.5F + 0.5F * (fromJunction - 0.5F * limits.junctionRadius) /
-                                        (0.5F * limits.junctionRadius)}),
+                             (total - centreArc[i]) / limits.laneFade, junctionFade}),
                    0.0F, 1.0F);
     lane_[i] = Flat(centre[i]) + RightOf(d) * limits.laneOffset * fade;
   }
@@ -342,7 +358,10 @@ DriveControls Autopilot::Drive(const TruckPose& pose, const std::vector<TrafficS
   const float front = arc_ + front_;
   for (const RoadPlan::Box& box : plan_.boxes()) {
     const float toMouth = box.entry - front;
-    if (toMouth < 0.0F || toMouth > kMouthLook) {
+    // Stood still with only its nose past the mouth, the truck has not entered the turns
+    // yet: it still waits for traffic driving through rather than pull out in front of it.
+    const bool noseIn = toMouth < 0.0F && toMouth > -kNoseIn && v < kStill;
+    if ((toMouth < 0.0F && !noseIn) || toMouth > kMouthLook) {
       continue;  // in it already (clear it), or not near yet
     }
     // A truck that reaches the mouth too fast to stop there stands with its nose in the

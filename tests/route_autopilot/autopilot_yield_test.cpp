@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,83 @@ TEST(AutopilotYield, DrivesOffFromItsStartPastOncomingTrafficInTheNextLane) {
     const DriveControls drive = pilot.Drive(start, {oncoming}, 0.1F);
     EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.side;
     EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.side;
+  }
+}
+
+// Out of a junction the truck is back in its lane by the pad's edge: there the oncoming
+// traffic waits at the junction's mouth, and a car whose turn starts before the pad stands
+// part way across the centre line, its nose angled towards the truck's lane. A truck still
+// cutting towards the centre line there clips it and the two stand nose to nose for good.
+TEST(AutopilotYield, LeavesAJunctionInItsLaneClearOfACarWaitingToTurnOutAtTheFarMouth) {
+  struct SideCase {
+    const char* side;
+    float laneOffset;  // right of the centre line (m)
+    glm::vec2 car;     // the waiting car's middle, 19 m past the junction's centre
+    float carYaw;      // degrees: facing the truck, turned 13 degrees towards its lane
+  };
+  const std::vector<SideCase> cases = {
+      {"left-hand traffic", -2.25F, {1.2F, 119.0F}, 193.0F},
+      {"right-hand traffic", 2.25F, {-1.2F, 119.0F}, 167.0F},
+  };
+  std::vector<glm::vec3> centre;
+  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+    centre.emplace_back(0.0F, 0.0F, z);
+  }
+  constexpr float kCarHalfLength = 2.1F;
+  constexpr float kCarHalfWidth = 0.9F;
+  constexpr float kTruckHalfWidth = 1.3F;
+  constexpr float kMargin = 0.3F;
+  for (const SideCase& c : cases) {
+    AutopilotLimits limits;
+    limits.laneOffset = c.laneOffset;
+    const RoadPlan plan(centre, {glm::vec2(0.0F, 100.0F)}, limits);
+    const float yaw = c.carYaw * 0.017453292F;
+    const glm::vec2 facing(std::sin(yaw), std::cos(yaw));
+    // The car's corner nearest the truck's side of the road.
+    const float reach = kCarHalfLength * std::abs(facing.x) + kCarHalfWidth * std::abs(facing.y);
+    const float towardsTruck = c.laneOffset < 0.0F ? -1.0F : 1.0F;
+    const float corner = c.car.x * towardsTruck + reach;  // metres towards the truck's side
+    for (float s = 0.0F; s < plan.length(); s += 0.5F) {
+      const glm::vec2 p = plan.PointAt(s);
+      if (std::abs(p.y - c.car.y) > kCarHalfLength + 0.5F) {
+        continue;
+      }
+      // How far the truck's near side stays from the centre line on its own side.
+      const float side = p.x * towardsTruck - kTruckHalfWidth;
+      EXPECT_GT(side, corner + kMargin) << c.side << " at z = " << p.y;
+    }
+  }
+}
+
+// A truck that came to a stand with its nose a little past a junction's mouth has not entered
+// the turns: it still waits while a car turns through. Once rolling in, or well inside, it
+// clears the junction instead of stopping in it.
+TEST(AutopilotYield, WaitsWithItsNoseJustPastTheMouthButClearsAJunctionItIsIn) {
+  StraightRoad road;
+  road.limits.junctionBox = 15.0F;
+  std::vector<glm::vec3> centre;
+  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+    centre.emplace_back(0.0F, 0.0F, z);
+  }
+  const RoadPlan plan(centre, {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
+  // The lane enters the box about 10 m ahead of the truck's middle.
+  struct NoseCase {
+    const char* what;
+    float front;
+    float speed;
+    bool drivesOn;
+  };
+  const std::vector<NoseCase> cases = {
+      {"standing, nose 2 m past the mouth", 12.0F, 0.0F, false},
+      {"rolling in, nose 2 m past the mouth", 12.0F, 2.0F, true},
+      {"standing, nose 8 m into the junction", 18.0F, 0.0F, true},
+  };
+  for (const NoseCase& c : cases) {
+    Autopilot pilot(plan, road.limits, c.front);
+    const DriveControls drive = pilot.Drive(StraightRoad::Truck(c.speed), {turning}, 0.1F);
+    EXPECT_EQ(drive.throttle > 0.0F, c.drivesOn) << c.what;
+    EXPECT_EQ(drive.brake > 0.0F, !c.drivesOn) << c.what;
   }
 }
 

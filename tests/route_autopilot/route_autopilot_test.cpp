@@ -164,8 +164,8 @@ class TrafficWatch {
 class AutopilotLevel : public RouteTest, public ::testing::WithParamInterface<int> {};
 
 // The traffic the autopilot drives among: BV_AUTOPILOT_TRAFFIC (OFF, LOW, MEDIUM or HIGH).
-// The suite drives on empty roads: among LOW traffic some levels still end in a standstill
-// at a junction, which is the traffic's fault, not the level's; run it with LOW to see them.
+// The suite drives on empty roads, the quickest run; every level is to complete with each
+// setting.
 std::string Traffic() {
   const char* traffic = std::getenv("BV_AUTOPILOT_TRAFFIC");
   return traffic != nullptr && *traffic != '\0' ? traffic : "OFF";
