@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/physics/collision_layers.h"
 #include "platform/physics/physics_world.h"
@@ -26,6 +29,9 @@ constexpr std::uint64_t kFarGroundEvery = 4;
 // looks for the next box to slow for.
 constexpr float kJunctionSpeed = 7.0F;
 constexpr float kJunctionLook = 60.0F;
+// Most a mover changes its vehicle's velocity by on the ground plane (m/s²): above what a
+// bend at speed or a hard stop asks (about 20), yet finite.
+constexpr float kGrip = 25.0F;
 // Far traffic comes back to full detail this much inside the focus radius (m).
 constexpr float kFarMargin = 10.0F;
 
@@ -221,10 +227,23 @@ void TrafficMover::FixedUpdate() {
   glm::vec3 flat(fwd.x, 0.0F, fwd.z);
   flat = glm::length(flat) > 1e-4F ? glm::normalize(flat) : glm::vec3(0, 0, 1);
   glm::vec3 v = flat * speed_;
+  // The mover starts from what the last step left the body with, a push or a knock
+  // included, and changes it by a bounded amount: traffic can be shoved by the truck, and it
+  // never drives into anything with unbounded force (which overlapped a car with a truck
+  // standing in its way and flung both apart). Free driving, bends at speed included, needs
+  // less than the bound, so there it moves exactly as asked.
+  const glm::vec3 now = rb->velocity();
+  const glm::vec2 change(v.x - now.x, v.z - now.z);
+  const float most = kGrip * dt;
+  if (glm::length(change) > most) {
+    const glm::vec2 step = glm::normalize(change) * most;
+    v.x = now.x + step.x;
+    v.z = now.z + step.y;
+  }
   if (auto* wheels = Enabled(*this, wheels_)) {
     v.y = wheels->VerticalCorrection(p.y, dt);
   } else {
-    v.y = rb->velocity().y;
+    v.y = now.y;
   }
   rb->SetVelocity(v);
   rb->SetAngularVelocity({0.0F, yawRate, 0.0F});

@@ -189,6 +189,30 @@ TEST_F(Traffic, FarFromTheFocusTrafficDrivesTheSameOnTheCheaperPath) {
   }
 }
 
+// A car is no wall: knocked by the truck, a standing car is shoved along and comes to rest
+// over a short slide, in either direction, instead of stopping dead where it stood (a mover
+// that set its velocity outright pushed back with unbounded force, and a car turned into a
+// standing truck that way overlapped it and flung both apart).
+TEST_F(Traffic, AStandingCarKnockedByTheTruckSlidesToRest) {
+  CarPath& path = Road(-300.0F, 900.0F, 0.002F, TrafficFlow::Forward);
+  const auto placed = path.Spawn();
+  ASSERT_FALSE(placed.empty());
+  GameObject* car = placed.front();
+  car->GetComponent<TrafficAIDriver>()->targetSpeed = 0.0F;
+  Steps(100);
+  auto* body = car->GetComponent<Rigidbody>();
+  ASSERT_LT(glm::length(body->velocity()), 0.05F);
+  for (const glm::vec3 knock : {glm::vec3(0.0F, 0.0F, 5.0F), glm::vec3(5.0F, 0.0F, 0.0F)}) {
+    const glm::vec3 before = car->WorldPosition();
+    body->SetVelocity(knock);
+    Steps(100);
+    const glm::vec3 moved = car->WorldPosition() - before;
+    EXPECT_GT(glm::dot(moved, glm::normalize(knock)), 0.3F) << "slid along the knock";
+    EXPECT_LT(glm::length(moved), 2.0F) << "came to rest";
+    EXPECT_LT(glm::length(body->velocity()), 0.05F);
+  }
+}
+
 TEST_F(Traffic, StopsShortOfThePlayersTruckAndNeverDrivesThroughIt) {
   CarPath& path = Road(-300.0F, 900.0F, 0.002F, TrafficFlow::Forward);
   const auto placed = path.Spawn();
@@ -415,7 +439,9 @@ TEST_F(Traffic, SwitchedOffTrafficIsInert) {
       }
     }
   }
-  // Switched on, the same vehicle drives off on its car body.
+  // Switched on, the same vehicle drives off on its car body (once the crate is off its roof:
+  // a car does not drive away from under two tonnes).
+  engine.Destroy(crate);
   SwitchTrafficVehicle(*placed.front(), true);
   Steps(200);
   EXPECT_GT(glm::length(placed.front()->WorldPosition() - before.front()), 5.0F);
