@@ -260,6 +260,7 @@ glm::quat GameObject::WorldRotation() const {
 }
 
 void GameObject::SetWorldPosition(const glm::vec3& position) {
+  ++poseVersion_;
   if (parent_ == nullptr) {
     local_.position = position;
     return;
@@ -268,6 +269,7 @@ void GameObject::SetWorldPosition(const glm::vec3& position) {
 }
 
 void GameObject::SetWorldRotation(const glm::quat& rotation) {
+  ++poseVersion_;
   if (parent_ == nullptr) {
     local_.rotation = rotation;
     return;

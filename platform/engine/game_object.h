@@ -43,9 +43,16 @@ class GameObject {
   /// Marked for destruction at the end of the frame (or already gone from the scene).
   bool IsDestroyed() const { return pendingDestroy_; }
 
-  // Transform, relative to the parent.
-  Transform& local() { return local_; }
+  // Transform, relative to the parent. Writable access counts as a change of the local pose
+  // (poseVersion()), so keep the reference only for the statement or loop that writes it.
+  Transform& local() {
+    ++poseVersion_;
+    return local_;
+  }
   const Transform& local() const { return local_; }
+  /// Goes up whenever the local pose may have changed: while it stands still, the local pose
+  /// is what it was (lets the physics world skip statics whose chain did not move).
+  std::uint64_t poseVersion() const { return poseVersion_; }
   glm::mat4 WorldMatrix() const;
   glm::vec3 WorldPosition() const;
   glm::quat WorldRotation() const;
@@ -211,6 +218,7 @@ class GameObject {
   bool pendingDestroy_ = false;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
+  std::uint64_t poseVersion_ = 0;
   Transform local_;
   struct DrawnPose {
     glm::vec3 position;

@@ -73,9 +73,13 @@ class Collider : public Component {
   glm::vec3 lastPosition_{0.0F};
   glm::vec3 lastEuler_{0.0F};
   // The objects from the collider's up to its root with the local poses they had when its
-  // world pose was last taken: while they are unchanged, so is that pose.
+  // world pose was last taken: while they are unchanged, so is that pose. An object whose
+  // pose version stands still has the same local pose; the id tells a new object at a freed
+  // object's address.
   struct ChainLink {
     const GameObject* object;
+    std::uint64_t id;
+    std::uint64_t version;
     Transform local;
   };
   std::vector<ChainLink> chain_;

@@ -186,6 +186,7 @@ void PhysicsWorld::OnSceneLoaded(Scene& /*scene*/) {
 // Stepping.
 
 void PhysicsWorld::SyncFromObjects(float dt) {
+  stats_.nestedStaticPoses = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) {
       continue;
@@ -251,8 +252,11 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       const bool root = o.parent() == nullptr;
       // A static under other objects (props, road pieces) is only looked at again when its
       // object or one above it has a new local pose: its world pose costs a matrix per level.
-      if (!root && ChainUnchanged(*c)) {
-        continue;
+      if (!root) {
+        if (ChainUnchanged(*c)) {
+          continue;
+        }
+        ++stats_.nestedStaticPoses;
       }
       const glm::vec3 p = root ? o.local().position : o.WorldPosition();
       const glm::quat q = physics::SafeRotation(root ? o.local().rotation : o.WorldRotation());
@@ -276,18 +280,24 @@ bool PhysicsWorld::ChainUnchanged(Collider& c) {
   bool same = true;
   std::size_t i = 0;
   for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent(), ++i) {
-    const Transform& t = o->local();
     if (i == c.chain_.size()) {
-      c.chain_.push_back({o, t});
+      c.chain_.push_back({o, o->id(), o->poseVersion(), o->local()});
       same = false;
       continue;
     }
     Collider::ChainLink& link = c.chain_[i];
-    if (link.object != o || link.local.position != t.position ||
+    if (link.object == o && link.id == o->id() && link.version == o->poseVersion()) {
+      continue;
+    }
+    const Transform& t = o->local();
+    if (link.object != o || link.id != o->id() || link.local.position != t.position ||
         link.local.rotation != t.rotation || link.local.scale != t.scale) {
-      link = {o, t};
+      link.local = t;
       same = false;
     }
+    link.object = o;
+    link.id = o->id();
+    link.version = o->poseVersion();
   }
   if (i != c.chain_.size()) {
     c.chain_.resize(i);

@@ -55,6 +55,9 @@ struct PhysicsStepStats {
   int resets = 0;
   /// Bodies riding on a carrier after the step (Rigidbody::SetSettlesOn).
   int riding = 0;
+  /// Static colliders and triggers under other objects whose world pose was worked out again
+  /// at the start of the step (something in their chain had a new local pose).
+  int nestedStaticPoses = 0;
 };
 
 /// The Bullet world of the running game, an engine service stepped once per engine
