@@ -12,6 +12,15 @@ namespace {
 // The front of a truck of the usual length, from its middle (m).
 constexpr float kFront = 6.0F;
 
+// The centre line of a straight road north (+Z), 400 m long, a point every 5 m.
+std::vector<glm::vec3> NorthCentre() {
+  std::vector<glm::vec3> centre;
+  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
+    centre.emplace_back(0.0F, 0.0F, z);
+  }
+  return centre;
+}
+
 // A straight road north (+Z) with the truck 20 m along in its lane (2.25 m left of the centre
 // line, x = -2.25) heading north; the lane starts at once so the truck is in it.
 struct StraightRoad {
@@ -20,15 +29,7 @@ struct StraightRoad {
     l.laneMerge = 1.0F;
     return l;
   }();
-  RoadPlan plan{[] {
-                  std::vector<glm::vec3> centre;
-                  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-                    centre.emplace_back(0.0F, 0.0F, z);
-                  }
-                  return centre;
-                }(),
-                {},
-                limits};
+  RoadPlan plan{NorthCentre(), {}, limits};
 
   static TruckPose Truck(float speed) { return {{-2.25F, 20.0F}, 0.0F, speed}; }
 };
@@ -70,15 +71,7 @@ TEST(AutopilotYield, PassesVehiclesWaitingForTheTruckButNeverOneMovingOrQueueing
 TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
   StraightRoad road;
   road.limits.junctionBox = 15.0F;
-  const RoadPlan plan(
-      [] {
-        std::vector<glm::vec3> centre;
-        for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-          centre.emplace_back(0.0F, 0.0F, z);
-        }
-        return centre;
-      }(),
-      {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const RoadPlan plan(NorthCentre(), {glm::vec2(0.0F, 45.0F)}, road.limits);
   const std::vector<YieldCase> cases = {
       {"turning through the junction", {{6.0F, 49.0F}, {-3.0F, 6.0F}, 330}, false},
       {"about to drive into it from the side", {{30.0F, 47.0F}, {-12.0F, 0.0F}, 270}, false},
@@ -100,15 +93,7 @@ TEST(AutopilotYield, EntersAJunctionOnlyWhenNoTrafficDrivesThroughIt) {
 TEST(AutopilotYield, HoldsItsOwnFrontShortOfABusyJunction) {
   StraightRoad road;
   road.limits.junctionBox = 15.0F;
-  const RoadPlan plan(
-      [] {
-        std::vector<glm::vec3> centre;
-        for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-          centre.emplace_back(0.0F, 0.0F, z);
-        }
-        return centre;
-      }(),
-      {glm::vec2(0.0F, 45.0F)}, road.limits);
+  const RoadPlan plan(NorthCentre(), {glm::vec2(0.0F, 45.0F)}, road.limits);
   const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
   struct FrontCase {
     float front;
@@ -211,10 +196,7 @@ TEST(AutopilotYield, DrivesOffFromItsStartPastOncomingTrafficInTheNextLane) {
       {"right, the car in the left lane", 2.25F, -2.25F, true},
       {"left, the car in the truck's lane", -2.25F, -2.25F, false},
   };
-  std::vector<glm::vec3> centre;
-  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-    centre.emplace_back(0.0F, 0.0F, z);
-  }
+  const std::vector<glm::vec3> centre = NorthCentre();
   for (const SideCase& c : cases) {
     AutopilotLimits limits;
     limits.laneOffset = c.laneOffset;
@@ -243,10 +225,7 @@ TEST(AutopilotYield, LeavesAJunctionInItsLaneClearOfACarWaitingToTurnOutAtTheFar
       {"left-hand traffic", -2.25F, {1.2F, 119.0F}, 193.0F},
       {"right-hand traffic", 2.25F, {-1.2F, 119.0F}, 167.0F},
   };
-  std::vector<glm::vec3> centre;
-  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-    centre.emplace_back(0.0F, 0.0F, z);
-  }
+  const std::vector<glm::vec3> centre = NorthCentre();
   constexpr float kCarHalfLength = 2.1F;
   constexpr float kCarHalfWidth = 0.9F;
   constexpr float kTruckHalfWidth = 1.3F;
@@ -279,10 +258,7 @@ TEST(AutopilotYield, LeavesAJunctionInItsLaneClearOfACarWaitingToTurnOutAtTheFar
 TEST(AutopilotYield, WaitsWithItsNoseJustPastTheMouthButClearsAJunctionItIsIn) {
   StraightRoad road;
   road.limits.junctionBox = 15.0F;
-  std::vector<glm::vec3> centre;
-  for (float z = 0.0F; z <= 400.0F; z += 5.0F) {
-    centre.emplace_back(0.0F, 0.0F, z);
-  }
+  const std::vector<glm::vec3> centre = NorthCentre();
   const RoadPlan plan(centre, {glm::vec2(0.0F, 45.0F)}, road.limits);
   const TrafficSeen turning{{6.0F, 49.0F}, {-3.0F, 6.0F}, 330};
   // The lane enters the box about 10 m ahead of the truck's middle.
