@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
+#include "platform/physics/loose_bounds.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_math.h"
 #include "platform/physics/physics_tag.h"
@@ -259,6 +260,18 @@ void PhysicsWorld::DetachStatic(Collider& c) {
   c.tag_.reset();
 }
 
+void PhysicsWorld::UpdateDistance(Rigidbody& b) {
+  if (b.body_ == nullptr || !b.inWorld_ || b.body_->getBroadphaseHandle() == nullptr) {
+    return;
+  }
+  b.body_->getBroadphaseHandle()->m_collisionFilterMask = MaskFor(b.layer_, b.distant_);
+  if (!b.distant_) {
+    // Near again: it meets the static solids round it from this step on, not once it has
+    // left its loose bounds.
+    physics::detail::TightenBounds(*world_, *b.body_);
+  }
+}
+
 void PhysicsWorld::MarkShapeDirty(Rigidbody& b) {
   b.shapeDirty_ = true;
   if (std::find(dirtyBodies_.begin(), dirtyBodies_.end(), &b) == dirtyBodies_.end()) {
@@ -283,7 +296,7 @@ void PhysicsWorld::RefreshBody(Rigidbody& b) {
       }
     }
     world_->removeRigidBody(b.body_.get());
-    world_->addRigidBody(b.body_.get(), b.layer_, MaskFor(b.layer_));
+    world_->addRigidBody(b.body_.get(), b.layer_, MaskFor(b.layer_, b.distant_));
     b.ApplyFlags();
     for (Joint* j : held) {
       world_->addConstraint(j->constraint_.get(), !j->enableCollision);
@@ -366,7 +379,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     b.body_->setCcdMotionThreshold(std::max(0.01F, minExtent * 0.5F));
     b.body_->setCcdSweptSphereRadius(b.ccdRadius_);
   }
-  world_->addRigidBody(b.body_.get(), b.layer_, MaskFor(b.layer_));
+  world_->addRigidBody(b.body_.get(), b.layer_, MaskFor(b.layer_, b.distant_));
   b.inWorld_ = true;
   b.ApplyFlags();
   for (auto& [j, noCollide] : touched) {

@@ -29,14 +29,16 @@ inline void EraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
-inline int MaskFor(int group) {
+/// What an object of `group` may pair with in the broadphase. A distant body makes no
+/// contact with static solids, so it does not pair with them at all.
+inline int MaskFor(int group, bool distant = false) {
   if (group == layers::kStatic) {
     return layers::kDynamic | layers::kVehicle;
   }
   if (group == layers::kDormant) {
     return layers::kTrigger;
   }
-  return layers::kAll & ~layers::kDormant;
+  return layers::kAll & ~layers::kDormant & ~(distant ? layers::kStatic : 0);
 }
 
 /// Pose of `object` relative to `frame`, ignoring scale.

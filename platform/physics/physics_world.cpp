@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
+#include "platform/physics/loose_bounds.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_math.h"
 #include "platform/physics/physics_tag.h"
@@ -17,6 +18,8 @@
 namespace bv {
 
 using physics::detail::EraseValue;
+using physics::detail::GameDynamicsWorld;
+using physics::detail::KeepLooseBounds;
 
 using physics::IsFinite;
 using physics::ToBt;
@@ -26,6 +29,11 @@ namespace {
 
 // Leaves the still tree may gain beyond a quarter of its size before it is rebuilt.
 constexpr int kBalanceSlack = 32;
+
+// Slack of a moved trigger's loose broadphase bounds: this share of its least extent, up to
+// this many metres.
+constexpr btScalar kLooseBoundsShare = 0.02F;
+constexpr btScalar kLooseBoundsMost = 4.0F;
 
 bool IsDistantBody(const btCollisionObject* o) {
   return o->getUserIndex2() == physics::detail::kDistantMark;
@@ -114,8 +122,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       dispatcher_(std::make_unique<physics::detail::ContactDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+      world_(std::make_unique<GameDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                 solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -9.81F, 0));
   // Sleeping and static objects keep their bounds; only moving ones are refreshed.
   world_->setForceUpdateAllAabbs(false);
@@ -271,9 +279,25 @@ void PhysicsWorld::SyncFromObjects(float dt) {
       c->lastEuler_ = e;
       c->object_->setWorldTransform(
           ToBt(p + q * (physics::Finite(c->center) + c->ShapeOffset()), q));
-      world_->updateSingleAabb(c->object_.get());
+      if (c->isTrigger) {
+        PlaceMovedTrigger(*c);
+      } else {
+        world_->updateSingleAabb(c->object_.get());
+      }
     }
   }
+}
+
+void PhysicsWorld::PlaceMovedTrigger(Collider& c) {
+  // The traffic volume round the truck moves every step; with exact bounds the broadphase
+  // would search hundreds of road pieces and parked cars for new pairs each time. A trigger
+  // needs its pairs only to the metre: a fiftieth of its least extent, at most 4 m, of slack.
+  btVector3 lo;
+  btVector3 hi;
+  c.object_->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 size = hi - lo;
+  const btScalar slack = std::min(kLooseBoundsMost, size[size.minAxis()] * kLooseBoundsShare);
+  KeepLooseBounds(*world_, *c.object_, slack);
 }
 
 bool PhysicsWorld::ChainUnchanged(Collider& c) {

@@ -129,6 +129,8 @@ class PhysicsWorld {
   /// Re-applies a body's flags, mass and group in place (joints stay attached).
   void RefreshBody(Rigidbody& body);
   void MarkShapeDirty(Rigidbody& body);
+  /// A body became distant or near (Rigidbody::SetDistant): what it may pair with changes.
+  void UpdateDistance(Rigidbody& body);
   /// Loose cargo joins or leaves the bodies that may ride (Rigidbody::SetSettlesOn).
   void UpdateSettler(Rigidbody& body);
   /// Puts the bodies riding on `body`, or riding together with `body`, back into the
@@ -157,6 +159,9 @@ class PhysicsWorld {
   void AttachStatic(Collider& collider);
   void DetachStatic(Collider& collider);
   void SyncFromObjects(float dt);
+  /// Gives a trigger the game moved loose broadphase bounds, refreshed only once its shape
+  /// leaves them.
+  void PlaceMovedTrigger(Collider& trigger);
   /// Whether the objects from `collider`'s to its root still have the local poses they had
   /// at the last call (false, and noted, when one changed or the chain is new).
   static bool ChainUnchanged(Collider& collider);

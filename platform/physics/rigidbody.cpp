@@ -131,10 +131,14 @@ void Rigidbody::SetSettlesOn(const Rigidbody* carrier) {
 }
 
 void Rigidbody::SetDistant(bool on) {
+  const bool changed = on != distant_;
   distant_ = on;
   if (body_ != nullptr) {
     // Read by the world's contact filter, which sees only Bullet's objects.
     body_->setUserIndex2(on ? physics::detail::kDistantMark : -1);
+    if (changed && world_ != nullptr) {
+      world_->UpdateDistance(*this);
+    }
   }
 }
 
