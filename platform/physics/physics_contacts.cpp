@@ -191,8 +191,9 @@ void PhysicsWorld::ClampFastBodies() {
   // What a sweep may meet in its own frame: a handful of the world's bodies (parked traffic
   // is kinematic), listed once rather than found in the broadphase trees for each sweep.
   std::vector<const btRigidBody*> movers;
+  movers.reserve(bodies_.size());
   for (const Rigidbody* b : bodies_) {
-    if (b->inWorld_ && IsSolidMover(*b->body_)) {
+    if (b->inWorld_ && !b->kinematic_ && IsSolidMover(*b->body_)) {
       movers.push_back(b->body_.get());
     }
   }
@@ -540,6 +541,11 @@ void PhysicsWorld::DispatchEvents() {
     if (bodyObject != triggerObject) {
       send(bodyObject, triggerObject);
     }
+  }
+  // Nothing adds events while they are sent: the next step reuses this one's room.
+  if (events_.empty()) {
+    events.clear();
+    events_.swap(events);
   }
 }
 

@@ -335,6 +335,9 @@ void PhysicsWorld::WriteBack() {
   // so its own world pose is what stays (and is not taken for a move by the game).
   std::vector<Rigidbody*> nested;
   for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->kinematic_) {
+      continue;  // nothing to write (parked traffic, most of the bodies): its object stays
+    }
     if (b->gameObject().parent() != nullptr) {
       nested.push_back(b);
     } else {
