@@ -78,15 +78,15 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
       return false;
     }
     return ClosestConvexResultCallback::needsCollision(proxy) &&
-           EntryFraction(*proxy) < m_closestHitFraction;
+           EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) < m_closestHitFraction;
   }
-  // How far along the sweep the box's bounds first reach the proxy's (2 when never).
-  btScalar EntryFraction(const btBroadphaseProxy& proxy) const {
+  // How far along the sweep the box's bounds first reach the given ones (2 when never).
+  btScalar EntryFraction(const btVector3& boundsLo, const btVector3& boundsHi) const {
     btScalar enter = 0.0F;
     btScalar leave = 1.0F;
     for (int k = 0; k < 3; ++k) {
-      const btScalar lo = proxy.m_aabbMin[k] - reach_[k] - kSweepSlack;
-      const btScalar hi = proxy.m_aabbMax[k] + reach_[k] + kSweepSlack;
+      const btScalar lo = boundsLo[k] - reach_[k] - kSweepSlack;
+      const btScalar hi = boundsHi[k] + reach_[k] + kSweepSlack;
       const btScalar start = m_convexFromWorld[k];
       const btScalar move = m_convexToWorld[k] - start;
       if (btFabs(move) < SIMD_EPSILON) {
@@ -104,6 +104,117 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
   }
   btVector3 reach_;
   const btCollisionObject* ignore_;
+};
+
+/// Bullet's world sweep for a ClosestSweep, object by object in the broadphase's order, with
+/// one saving: of a compound body, the parts whose bounds the box reaches only at or beyond
+/// the nearest hit so far are not cast against (traffic behind a truck casts against its
+/// rear, not against every part ahead of it). Every part that is cast against is cast as
+/// Bullet casts it, in the same order and from the same nearest fraction, and a part passed
+/// over could not have come nearer, so the hit is the one Bullet's own sweep finds.
+class PartwiseSweep : public btBroadphaseRayCallback {
+ public:
+  PartwiseSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                ClosestSweep& result)
+      : shape_(shape), from_(from), to_(to), result_(result) {
+    // As Bullet's own sweep sets up its walk through the broadphase.
+    const btVector3 way = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = way.fuzzyZero() ? btVector3(0, 0, 0) : way.normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] =
+          dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0.0 ? 1U : 0U;
+    }
+    m_lambda_max = dir.dot(way);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == btScalar(0.0F)) {
+      return false;
+    }
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) {
+      return true;
+    }
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    const auto* compound =
+        shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr;
+    if (compound == nullptr || compound->getDynamicAabbTree() == nullptr) {
+      btCollisionWorld::objectQuerySingle(&shape_, from_, to_, object, shape, pose, result_, 0.0F);
+      return true;
+    }
+    const btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, -1);
+    btVector3 lo;
+    btVector3 hi;
+    btVector3 toLo;
+    btVector3 toHi;
+    shape_.getAabb(pose.inverse() * from_, lo, hi);
+    shape_.getAabb(pose.inverse() * to_, toLo, toHi);
+    lo.setMin(toLo);
+    hi.setMax(toHi);
+    Parts parts(*this, wrap, *compound, pose);
+    const btDbvt* tree = compound->getDynamicAabbTree();
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(lo, hi);
+    tree->collideTV(tree->m_root, bounds, parts);
+    return true;
+  }
+
+ private:
+  // A part's hit handed on to the whole sweep with the part's index, as Bullet does.
+  struct PartResult : btCollisionWorld::ConvexResultCallback {
+    PartResult(int index, ClosestSweep& sweep) : index_(index), sweep_(sweep) {
+      m_closestHitFraction = sweep.m_closestHitFraction;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return sweep_.needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = -1;
+      info.m_triangleIndex = index_;
+      if (r.m_localShapeInfo == nullptr) {
+        r.m_localShapeInfo = &info;
+      }
+      const btScalar f = sweep_.addSingleResult(r, normalInWorld);
+      m_closestHitFraction = sweep_.m_closestHitFraction;
+      return f;
+    }
+    int index_;
+    ClosestSweep& sweep_;
+  };
+
+  struct Parts : btDbvt::ICollide {
+    Parts(const PartwiseSweep& sweep, const btCollisionObjectWrapper& wrap,
+          const btCompoundShape& compound, const btTransform& pose)
+        : sweep_(sweep), wrap_(wrap), compound_(compound), pose_(pose) {}
+    void Process(const btDbvtNode* leaf) override {
+      const int index = leaf->dataAsInt;
+      const btCollisionShape* part = compound_.getChildShape(index);
+      const btTransform partPose = pose_ * compound_.getChildTransform(index);
+      btVector3 lo;
+      btVector3 hi;
+      part->getAabb(partPose, lo, hi);
+      ClosestSweep& result = sweep_.result_;
+      if (result.EntryFraction(lo, hi) >= result.m_closestHitFraction) {
+        return;  // reached only where something nearer was hit already
+      }
+      PartResult partResult(index, result);
+      const btCollisionObjectWrapper partWrap(&wrap_, part, wrap_.getCollisionObject(), partPose,
+                                              -1, index);
+      btCollisionWorld::objectQuerySingleInternal(&sweep_.shape_, sweep_.from_, sweep_.to_,
+                                                  &partWrap, partResult, 0.0F);
+    }
+    const PartwiseSweep& sweep_;
+    const btCollisionObjectWrapper& wrap_;
+    const btCompoundShape& compound_;
+    const btTransform& pose_;
+  };
+
+  const btConvexShape& shape_;
+  const btTransform& from_;
+  const btTransform& to_;
+  ClosestSweep& result_;
 };
 
 /// The first surface a fast body's centre meets, facing against the motion. The world sweep
@@ -607,7 +718,18 @@ std::optional<RaycastHit> PhysicsWorld::SweepBox(const glm::vec3& center,
                   ignore != nullptr ? ignore->bullet() : nullptr);
   cb.m_collisionFilterGroup = layers::kAll;
   cb.m_collisionFilterMask = mask;
-  world_->convexSweepTest(&box, from, to, cb);
+  // The cast box's bounds for the broadphase walk, as Bullet's sweep works them out.
+  btVector3 linear;
+  btVector3 angular;
+  btTransformUtil::calculateVelocity(from, to, 1.0F, linear, angular);
+  btTransform turn;
+  turn.setIdentity();
+  turn.setRotation(from.getRotation());
+  btVector3 castLo;
+  btVector3 castHi;
+  box.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0F, castLo, castHi);
+  PartwiseSweep sweep(box, from, to, cb);
+  world_->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), sweep, castLo, castHi);
   if (!cb.hasHit()) {
     return std::nullopt;
   }

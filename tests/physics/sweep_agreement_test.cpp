@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,14 @@ TEST_F(SweepAgreement, SameHitAsAPlainCastOverManyPlacements) {
       {{{0, 0.2F, 1.8F}, {2.2F, 2.2F, 1.6F}}, {{0, 0.5F, -1.4F}, {2.4F, 2.8F, 4.6F}}},
       {{{0, 0.4F, 0}, {2.5F, 3.0F, 16.0F}}, {{0, 2.2F, 5.0F}, {1.4F, 1.4F, 1.4F}, Shape::Sphere}},
       {{{0, 0, 0}, {1.8F, 1.2F, 3.6F}}, {{0, 0.9F, 0}, {1.0F, 1.0F, 1.0F}, Shape::Hull}},
+      // A truck and its load of logs in a row: parts one behind the other along the way.
+      {{{0, 0.6F, 7.5F}, {2.4F, 2.6F, 2.0F}},
+       {{0, -0.2F, 0}, {2.4F, 0.6F, 13.0F}},
+       {{-0.6F, 0.5F, -4.5F}, {1.0F, 1.0F, 3.6F}, Shape::Capsule},
+       {{0.6F, 0.5F, -1.5F}, {1.0F, 1.0F, 3.6F}, Shape::Capsule},
+       {{-0.6F, 0.5F, 1.5F}, {1.0F, 1.0F, 3.6F}, Shape::Capsule},
+       {{0.6F, 0.5F, 4.5F}, {1.0F, 1.0F, 3.6F}, Shape::Capsule},
+       {{0, 1.4F, 0}, {1.2F, 1.0F, 3.0F}, Shape::Hull}},
   };
   // Edge values among them: touching or overlapping at the start, grazing the side or the
   // top of the way, turned a little, square or across.
@@ -108,7 +117,8 @@ TEST_F(SweepAgreement, SameHitAsAPlainCastOverManyPlacements) {
   GameObject& b = MakeBody(kinds[1]);
   GameObject& c = MakeBody(kinds[2]);
   GameObject& d = MakeBody(kinds[3]);
-  GameObject* all[] = {&a, &b, &c, &d};
+  GameObject& e = MakeBody(kinds[4]);
+  GameObject* all[] = {&a, &b, &c, &d, &e};
   std::mt19937 pick(20261224U);
   auto any = [&pick](const auto& values) {
     return values[pick() % (sizeof(values) / sizeof(values[0]))];
@@ -124,7 +134,7 @@ TEST_F(SweepAgreement, SameHitAsAPlainCastOverManyPlacements) {
       o->local().position = {1000.0F + 50.0F * static_cast<float>(o->id()), 0, 0};
     }
     for (int k = 0; k < 3; ++k) {
-      GameObject* o = all[pick() % 4];
+      GameObject* o = all[pick() % std::size(all)];
       const float ahead = any(aheads);
       const float side = any(sides);
       const float height = any(heights);
