@@ -145,6 +145,83 @@ TEST(RidingLoadShakes, ARidingCrateWakesAndSlidesAsALooseOneWould) {
   }
 }
 
+// Stop-and-go driving: the deck pulls away, coasts and brakes, each part as a run of steps at
+// one acceleration (m/s², along +z); `joltEvery` > 0 kicks the deck at `jolt` for a single
+// step that often, as a tyre or a gear change does.
+struct Leg {
+  int steps;
+  float accel;
+  int joltEvery = 0;
+  float jolt = 0.0F;
+};
+
+struct Drive {
+  const char* name;
+  std::vector<Leg> legs;
+  bool looseCrateMoves;  // whether a loose crate moves on the deck at all over the drive
+  float ridesAtLeast;    // share of the drive's steps
+};
+
+struct DriveOutcome {
+  glm::vec3 moved{0.0F};  // on the deck from where it lay before the drive (m)
+  float ridingShare = 0.0F;
+};
+
+DriveOutcome Driven(DeckWithCrate& f, const Drive& drive, bool settles) {
+  f.Build(0.0F, settles);
+  f.Steps(60);
+  const glm::vec3 rest = f.OnDeck();
+  int steps = 0;
+  int riding = 0;
+  for (const Leg& leg : drive.legs) {
+    for (int i = 0; i < leg.steps; ++i) {
+      float a = leg.joltEvery > 0 && i % leg.joltEvery == 0 ? leg.jolt : leg.accel;
+      if (a < 0.0F && f.deck->velocity().z < 0.05F) {
+        a = 0.0F;  // stopped: the brakes hold it, they do not drive it back
+      }
+      f.deck->AddForce({0, 0, a * (kDeckMass + f.deck->carriedMass())});
+      f.Steps(1);
+      ++steps;
+      riding += f.crate->riding() ? 1 : 0;
+    }
+  }
+  f.Steps(80);  // standing
+  return {f.OnDeck() - rest, static_cast<float>(riding) / static_cast<float>(steps)};
+}
+
+// The crate slides beyond 3.1 m/s² (friction 0.32). Over a whole drive a riding crate ends
+// where a loose one does. It rides while pulling away and braking well below what friction
+// holds, and through single jolts above it, each of which moves a loose crate by a few
+// millimetres only.
+TEST(RidingLoadStopAndGo, ARidingCrateEndsWhereALooseOneDoes) {
+  const Leg pullAway{100, 2.0F};
+  const Leg coast{50, -0.3F};
+  const Leg brake{150, -2.0F};
+  const std::vector<Drive> drives{
+      {"gentle", {pullAway, coast, brake, pullAway, brake}, false, 0.9F},
+      {"jolts pulling away", {{150, 1.5F, 10, 8.0F}, coast, brake}, true, 0.6F},
+      {"hard stop", {pullAway, {100, -6.0F}}, true, 0.4F},
+      {"pull away too hard", {{50, 4.5F}, brake}, true, 0.4F},
+  };
+  for (const Drive& drive : drives) {
+    SCOPED_TRACE(drive.name);
+    DeckWithCrate loose;
+    DeckWithCrate settling;
+    const DriveOutcome reference = Driven(loose, drive, false);
+    const DriveOutcome carried = Driven(settling, drive, true);
+    const float moved = glm::length(reference.moved);
+    if (drive.looseCrateMoves) {
+      EXPECT_GT(moved, 0.01F) << "the drive moves a loose crate on the deck";
+    } else {
+      EXPECT_LT(moved, 0.005F) << "the drive does not move a loose crate";
+    }
+    EXPECT_GT(carried.ridingShare, drive.ridesAtLeast);
+    EXPECT_NEAR(carried.moved.z, reference.moved.z, 0.1F * moved + 0.01F);
+    EXPECT_NEAR(carried.moved.x, reference.moved.x, 0.01F);
+    EXPECT_TRUE(settling.crate->riding()) << "rides again once the deck stands";
+  }
+}
+
 TEST_F(RidingLoad, ACrateOnTheGroundBesideTheDeckNeverRides) {
   Build(1.0F, true, {2.5F, -0.19F, 0.0F});
   Steps(200);
