@@ -264,6 +264,35 @@ TEST(RidingLoadHit, ABodyThrownAtTheCrateWakesItBeforeItHits) {
   EXPECT_NEAR(pushed[1], pushed[0], 0.1F * pushed[0] + 0.02F);
 }
 
+// A long body lying still beside a turned deck, parallel to it (traffic beside a truck on a
+// bend): its world box reaches over the crate's wherever it lies, so only its place in the
+// deck's frame tells whether it is near.
+TEST(RidingLoadBeside, ABodyAlongsideATurnedDeckWakesTheCrateOnlyWhenNear) {
+  struct Case {
+    float gap;  // from the crate's side to the body's (m)
+    bool wakes;
+  };
+  for (const Case c : {Case{0.6F, false}, Case{0.3F, false}, Case{0.08F, true}}) {
+    SCOPED_TRACE(c.gap);
+    DeckWithCrate f;
+    f.Build(1.0F, true);
+    const glm::quat turned = glm::angleAxis(glm::radians(45.0F), glm::vec3(0, 1, 0));
+    f.deck->Teleport({0, 0.2F, 0}, turned);
+    f.Steps(60);
+    ASSERT_TRUE(f.crate->riding());
+    const glm::vec3 crate = f.crateObject->WorldPosition();
+    GameObject& car = f.Inactive("Car", crate + turned * glm::vec3(0.3F + c.gap + 0.5F, 0.3F, 0));
+    car.local().rotation = turned;
+    auto& body = car.AddComponent<Rigidbody>();
+    body.SetMass(1200.0F);
+    body.SetUseGravity(false);
+    car.AddComponent<BoxCollider>().size = {1.0F, 1.2F, 4.5F};
+    car.SetActive(true);
+    f.Steps(30);
+    EXPECT_EQ(f.crate->riding(), !c.wakes);
+  }
+}
+
 // Moving a carrier from code (a respawn, the tipped-truck test) brings its load along and
 // lets it fall as it will from there.
 TEST_F(RidingLoad, TeleportingTheDeckBringsTheLoadAlongAndWakesIt) {
