@@ -90,12 +90,16 @@ class Rigidbody : public Component {
 
   /// Loose cargo that may come to rest on `carrier` (a body on an ancestor of this body's
   /// object, e.g. a truck's deck); null: never. Once everything aboard has lain still on the
-  /// carrier for half a second while the carrier moves too gently to make any of it slide
-  /// or tip, it rides: it leaves the simulation and its object is carried rigidly by the
-  /// carrier's, whose body then bears its mass. It is a full body again, with the deck's
-  /// velocity at its place, as soon as the carrier's motion or tilt could move it, another
-  /// body comes near it, or the game pushes, moves or teleports it or its carrier. A riding
-  /// body keeps the trigger contacts it had, without stay events.
+  /// carrier for half a second, with nothing else near it, it rides: it leaves the simulation
+  /// and its object is carried rigidly by the carrier's, whose body then bears its mass.
+  /// While it rides, how each piece would slide or tip on the carrier as a loose piece is
+  /// followed step by step (a single jolt moves it by a hair). It is a full body again, where
+  /// and as fast as that loose piece would be sliding, once one would have moved a
+  /// centimetre, once the carrier pushes it with three quarters of what would make it slide
+  /// or tip for three steps in a row (pulling away or braking hard), when another body comes
+  /// near it, or when the game pushes, moves or teleports it or its carrier (then with the
+  /// deck's velocity at its place). A riding body keeps the trigger contacts it had, without
+  /// stay events.
   void SetSettlesOn(const Rigidbody* carrier);
   /// Carried by its carrier instead of simulated (see SetSettlesOn).
   bool riding() const { return riding_; }
