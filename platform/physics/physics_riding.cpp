@@ -30,27 +30,88 @@ constexpr int kSettleSteps = 25;
 // Still: moved no farther than this on the deck since the load began to lie still (m, rad).
 // Poses, not velocities: Bullet's raycast vehicle pushes the chassis after the contacts are
 // solved, so a resting piece's velocity differs from the deck's by about g × step.
+// A riding load wakes once a loose one would have slid or tipped as far.
 constexpr float kStillDrift = 0.01F;
 constexpr float kStillTurn = 0.01F;
-// The share of what would make a piece slide or tip that the carrier's motion may use: the
-// load wakes above three quarters of it and settles only below half.
+// A loose load on a truck creeps well before friction gives way: the truck's wheels push its
+// body after the contacts are solved, and the solver holds a stack of pieces only so far. So
+// a riding load also wakes once the deck's push has used this share of what would make a
+// piece slide or tip for this many steps in a row: pulling away or braking hard, not a
+// single jolt (whose small slide the loose piece's own slide above follows).
 constexpr float kWakeShare = 0.75F;
-constexpr float kSettleShare = 0.5F;
+constexpr int kWakeSteps = 3;
 // Contact points this near count as resting on one another (m).
 constexpr float kRestDistance = 0.02F;
 // Another body this near the riding load's bounds wakes it (m).
 constexpr float kNearMargin = 0.15F;
 
-/// How hard the deck pushes sideways compared with into the load, per kilogram, for a piece
-/// that moves with the deck at acceleration `accel`: what friction must hold. Large when the
-/// deck pushes away or not at all (upside down, falling).
-float SideShare(const glm::vec3& accel, const glm::vec3& gravity, const glm::vec3& up) {
+/// What the deck must push a piece with, per kilogram, for it to move with the deck at
+/// acceleration `accel`, split into the push into the deck and the sideways part friction
+/// must supply (m/s², world).
+struct DeckPush {
+  float into = 0.0F;
+  glm::vec3 side{0.0F};
+};
+
+DeckPush PushOn(const glm::vec3& accel, const glm::vec3& gravity, const glm::vec3& up) {
   const glm::vec3 push = accel - gravity;
-  const float into = glm::dot(push, up);
-  if (into <= 1e-3F) {
+  DeckPush p;
+  p.into = glm::dot(push, up);
+  p.side = push - up * p.into;
+  return p;
+}
+
+/// The share of what would make the piece slide (friction) or tip (half its footing over the
+/// height of its centre of mass) that the push sideways uses. Large when the deck pushes
+/// away or not at all (upside down, falling).
+float ShareUsed(const DeckPush& p, const RideHold& h) {
+  if (p.into <= 1e-3F) {
     return 1e9F;
   }
-  return glm::length(push - up * into) / into;
+  const float tip = h.height > 1e-3F ? h.footing / h.height : 1e9F;
+  const float limit = std::min(h.friction, tip);
+  return limit > 1e-6F ? glm::length(p.side) / p.into / limit : 1e9F;
+}
+
+/// One step of a loose piece on the deck under push `p`: it sticks while friction holds it
+/// and slides against kinetic friction once it cannot, and it tips about its footing's edge
+/// while the push sideways, at its centre of mass, outweighs the push into the deck. A
+/// single jolt of the deck (a tyre's kick, a gear change) moves it by a hair; a push kept up
+/// moves it on. `sideInDeck` is `p.side` in the deck's frame.
+void FollowLoosePiece(RideHold& r, const DeckPush& p, const glm::vec3& sideInDeck, float dt) {
+  const float grip = r.friction * std::max(p.into, 0.0F);
+  const glm::vec3 before = r.slipVelocity;
+  glm::vec3 v = before;
+  const float speed = glm::length(v);
+  const float side = glm::length(sideInDeck);
+  if (speed < 1e-5F) {
+    // At rest on the deck: moves only with what friction cannot hold, the way the deck's
+    // push points (the piece lags behind the deck).
+    v = side > grip ? -sideInDeck * ((side - grip) / side * dt) : glm::vec3(0.0F);
+  } else {
+    v += (-sideInDeck - v / speed * grip) * dt;
+    if (glm::dot(v, before) <= 0.0F) {
+      v = glm::vec3(0.0F);  // friction stopped it within the step
+    }
+  }
+  r.slipVelocity = v;
+  r.slip += (before + v) * (0.5F * dt);
+
+  // Tipping, about the edge the push leans it over (per kilogram): the torque of the push
+  // sideways over the centre's height less the push into the deck over the half footing,
+  // against the inertia of a box about its edge.
+  if (r.height > 1e-3F) {
+    const float torque = side * r.height - std::max(p.into, 0.0F) * r.footing;
+    const float inertia = 4.0F / 3.0F * (r.height * r.height + r.footing * r.footing);
+    if (r.tilt > 0.0F || torque > 0.0F) {
+      r.tiltRate += torque / inertia * dt;
+      r.tilt += r.tiltRate * dt;
+      if (r.tilt <= 0.0F) {
+        r.tilt = 0.0F;
+        r.tiltRate = 0.0F;
+      }
+    }
+  }
 }
 
 /// The carrier's motion over the last step: acceleration of a point `offset` (world, from
@@ -90,34 +151,92 @@ bool Under(const GameObject& o, const GameObject& ancestor) {
   return false;
 }
 
-/// The share a piece may use before it could slide (friction of the pair, as Bullet combines
-/// it) or tip (half its narrower footing over the height of its centre of mass).
-float MoveLimit(const btRigidBody& piece, const btCompoundShape& shape, const btRigidBody& deck) {
-  const float friction = piece.getFriction() * deck.getFriction();
+/// What holds a piece on the deck: the friction of the pair (as Bullet combines it), and for
+/// tipping the height of its centre of mass over its base and its narrowest half footing.
+void NoteHold(RideHold& r, const btRigidBody& piece, const btCompoundShape& shape,
+              const btRigidBody& deck) {
+  r.friction = piece.getFriction() * deck.getFriction();
   btVector3 lo;
   btVector3 hi;
-  shape.getAabb(btTransform::getIdentity(), lo, hi);  // the piece's centre of mass is its origin
-  const float height = -lo.y();
-  const float footing = std::min({-lo.x(), hi.x(), -lo.z(), hi.z()});
-  const float tip = height > 1e-3F ? std::max(0.0F, footing) / height : 1e9F;
-  return std::min(friction, tip);
+  // The piece's centre of mass is its shape's origin.
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  r.height = std::max(0.0F, -lo.y());
+  r.footing = std::max(0.0F, std::min({-lo.x(), hi.x(), -lo.z(), hi.z()}));
 }
 
-/// Bodies other than the carrier that reach into the riding load's bounds.
+/// Whether a body other than the deck and the load itself comes within `kNearMargin` of the
+/// load's bounds (`lo`, `hi`, deck frame) or may within the next two steps, moving as it moves
+/// now relative to the deck. Bodies are judged by their bounds in the deck's frame: traffic
+/// beside a truck on a bend is as near as it is, not as near as its world box.
 struct NearLoad : btBroadphaseAabbCallback {
-  explicit NearLoad(const btCollisionObject* carrier) : carrier_(carrier) {}
+  NearLoad(const btRigidBody& deck, const glm::vec3& lo, const glm::vec3& hi,
+           const std::vector<const btCollisionObject*>& load, float dt)
+      : deck_(deck),
+        toDeck_(deck.getWorldTransform().inverse()),
+        lo_(lo),
+        hi_(hi),
+        load_(load),
+        ahead_(2.0F * dt) {}
+
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const int group = proxy->m_collisionFilterGroup;
-    if (o != carrier_ && (group & (layers::kDynamic | layers::kVehicle)) != 0 &&
-        o->hasContactResponse()) {
-      found = true;
+    if (o == &deck_ || (group & (layers::kDynamic | layers::kVehicle)) == 0 ||
+        !o->hasContactResponse() || std::find(load_.begin(), load_.end(), o) != load_.end()) {
+      return true;
     }
+    btVector3 blo;
+    btVector3 bhi;
+    o->getCollisionShape()->getAabb(toDeck_ * o->getWorldTransform(), blo, bhi);
+    glm::vec3 a = ToGlm(blo);
+    glm::vec3 b = ToGlm(bhi);
+    if (const btRigidBody* body = btRigidBody::upcast(o)) {
+      const btVector3 at = body->getCenterOfMassPosition();
+      const btVector3 rel = body->getLinearVelocity() -
+                            deck_.getVelocityInLocalPoint(at - deck_.getCenterOfMassPosition());
+      const glm::vec3 sweep = ToGlm(toDeck_.getBasis() * rel) * ahead_;
+      a = glm::min(a, a + sweep);
+      b = glm::max(b, b + sweep);
+    }
+    const glm::vec3 m(kNearMargin);
+    found = glm::all(glm::lessThanEqual(a, hi_ + m)) && glm::all(glm::lessThanEqual(lo_ - m, b));
     return !found;
   }
-  const btCollisionObject* carrier_;
+
+  const btRigidBody& deck_;
+  btTransform toDeck_;
+  glm::vec3 lo_;
+  glm::vec3 hi_;
+  const std::vector<const btCollisionObject*>& load_;
+  float ahead_;
   bool found = false;
 };
+
+/// Whether anything comes near the load lying in `lo`..`hi` on the deck (see NearLoad).
+bool SomethingNear(btBroadphaseInterface& broadphase, const btRigidBody& deck, const glm::vec3& lo,
+                   const glm::vec3& hi, const std::vector<const btCollisionObject*>& load,
+                   float dt) {
+  // The broadphase is asked for the world box round the deck-frame bounds, grown by how far
+  // the deck moves in the next two steps (a standing car ahead does not move towards it).
+  const btTransform& t = deck.getWorldTransform();
+  btVector3 wlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 whi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 c((corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
+                      (corner & 4) != 0 ? hi.z : lo.z);
+    const btVector3 w = t * ToBt(c);
+    wlo.setMin(w);
+    whi.setMax(w);
+  }
+  const float reach = kNearMargin + (deck.getLinearVelocity().length() +
+                                     deck.getAngularVelocity().length() *
+                                         glm::length(glm::max(glm::abs(lo), glm::abs(hi)))) *
+                                        2.0F * dt;
+  const btVector3 grow(reach, reach, reach);
+  NearLoad near(deck, lo, hi, load, dt);
+  broadphase.aabbTest(wlo - grow, whi + grow, near);
+  return near.found;
+}
 
 }  // namespace
 
@@ -201,7 +320,7 @@ void PhysicsWorld::ApplyCarrierDrag(Rigidbody& carrier, float dt) {
 }
 
 bool PhysicsWorld::LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody*>& members,
-                                 std::vector<Rigidbody*>& aboard, float dt) {
+                                 std::vector<Rigidbody*>& aboard, float dt, bool& held) {
   const btRigidBody& deck = *carrier.body_;
   const glm::vec3 g = gravity();
   const CarrierMotion motion = MotionOf(deck, carrier.lastVelocity_, carrier.lastAngular_, dt);
@@ -261,6 +380,9 @@ bool PhysicsWorld::LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody
 
   aboard.clear();
   bool still = true;
+  // Whether the deck holds the load now matters only once it has lain still long enough.
+  const bool deciding = carrier.settledSteps_ + 1 >= kSettleSteps;
+  held = deciding;
   // The first step of lying still notes where every piece lies on the deck.
   const bool first = carrier.settledSteps_ == 0;
   const btTransform toDeck = deck.getWorldTransform().inverse();
@@ -272,6 +394,8 @@ bool PhysicsWorld::LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody
     }
   }
   const int deckRoot = find(deckNode);
+  glm::vec3 lo(BT_LARGE_FLOAT);
+  glm::vec3 hi(-BT_LARGE_FLOAT);
   for (int i = 0; i < n; ++i) {
     if (find(i) != deckRoot) {
       continue;  // not on this deck (fallen off, or never loaded)
@@ -289,17 +413,38 @@ bool PhysicsWorld::LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody
     const float turn =
         2.0F * std::acos(std::min(
                    1.0F, std::abs(glm::dot(ToGlm(inDeck.getRotation()), r->rideRotation_))));
-    const float limit = MoveLimit(piece, *r->compound_, deck);
-    if (drift > kStillDrift || turn > kStillTurn ||
-        SideShare(motion.PointAccel(offset), g, motion.up) > kSettleShare * limit) {
+    if (drift > kStillDrift || turn > kStillTurn) {
       still = false;
     }
+    if (!deciding) {
+      continue;
+    }
+    btVector3 plo;
+    btVector3 phi;
+    r->compound_->getAabb(inDeck, plo, phi);
+    lo = glm::min(lo, ToGlm(plo));
+    hi = glm::max(hi, ToGlm(phi));
+    NoteHold(r->hold_, piece, *r->compound_, deck);
+    held =
+        held && ShareUsed(PushOn(motion.PointAccel(offset), g, motion.up), r->hold_) <= kWakeShare;
   }
-  return still && !aboard.empty();
+  if (!still || aboard.empty()) {
+    return false;
+  }
+  // Riding would end at once with another body near the load (traffic alongside).
+  if (held) {
+    std::vector<const btCollisionObject*> load;
+    load.reserve(aboard.size());
+    for (const Rigidbody* r : aboard) {
+      load.push_back(r->body_.get());
+    }
+    held = !SomethingNear(*world_->getBroadphase(), deck, lo, hi, load, dt);
+  }
+  return true;
 }
 
 bool PhysicsWorld::LoadMustWake(Rigidbody& carrier, const std::vector<Rigidbody*>& riders,
-                                float dt) const {
+                                float dt) {
   if (!carrier.inWorld_ || carrier.kinematic_) {
     return true;
   }
@@ -307,28 +452,26 @@ bool PhysicsWorld::LoadMustWake(Rigidbody& carrier, const std::vector<Rigidbody*
   const glm::vec3 g = gravity();
   const CarrierMotion motion = MotionOf(deck, carrier.lastVelocity_, carrier.lastAngular_, dt);
   const btMatrix3x3& basis = deck.getWorldTransform().getBasis();
-  for (const Rigidbody* r : riders) {
+  const btMatrix3x3 toDeck = basis.transpose();
+  bool moved = false;
+  float share = 0.0F;
+  for (Rigidbody* r : riders) {
     const glm::vec3 offset = ToGlm(basis * ToBt(r->rideOffset_));
-    if (SideShare(motion.PointAccel(offset), g, motion.up) > kWakeShare * r->rideLimit_) {
-      return true;
+    const DeckPush push = PushOn(motion.PointAccel(offset), g, motion.up);
+    if (push.into <= 1e-3F) {
+      return true;  // nothing holds it on the deck
     }
+    FollowLoosePiece(r->hold_, push, ToGlm(toDeck * ToBt(push.side)), dt);
+    moved = moved || glm::length(r->hold_.slip) > kStillDrift || r->hold_.tilt > kStillTurn;
+    share = std::max(share, ShareUsed(push, r->hold_));
+  }
+  carrier.pushedSteps_ = share > kWakeShare ? carrier.pushedSteps_ + 1 : 0;
+  if (moved || carrier.pushedSteps_ >= kWakeSteps) {
+    return true;
   }
   // Anything that comes near the load may touch it.
-  const btTransform& t = deck.getWorldTransform();
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-  btVector3 hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-  for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 c((corner & 1) != 0 ? carrier.rideBoundsHi_.x : carrier.rideBoundsLo_.x,
-                      (corner & 2) != 0 ? carrier.rideBoundsHi_.y : carrier.rideBoundsLo_.y,
-                      (corner & 4) != 0 ? carrier.rideBoundsHi_.z : carrier.rideBoundsLo_.z);
-    const btVector3 w = t * ToBt(c);
-    lo.setMin(w);
-    hi.setMax(w);
-  }
-  const btVector3 margin(kNearMargin, kNearMargin, kNearMargin);
-  NearLoad near(&deck);
-  world_->getBroadphase()->aabbTest(lo - margin, hi + margin, near);
-  return near.found;
+  return SomethingNear(*world_->getBroadphase(), deck, carrier.rideBoundsLo_, carrier.rideBoundsHi_,
+                       {}, dt);
 }
 
 void PhysicsWorld::StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>& riders) {
@@ -340,7 +483,11 @@ void PhysicsWorld::StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>
     btRigidBody& piece = *r->body_;
     const btTransform inDeck = toDeck * piece.getWorldTransform();
     r->rideOffset_ = ToGlm(inDeck.getOrigin());
-    r->rideLimit_ = MoveLimit(piece, *r->compound_, deck);
+    NoteHold(r->hold_, piece, *r->compound_, deck);
+    r->hold_.slip = glm::vec3(0.0F);
+    r->hold_.slipVelocity = glm::vec3(0.0F);
+    r->hold_.tilt = 0.0F;
+    r->hold_.tiltRate = 0.0F;
     btVector3 blo;
     btVector3 bhi;
     r->compound_->getAabb(inDeck, blo, bhi);
@@ -371,16 +518,16 @@ void PhysicsWorld::StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>
   }
   carrier.rideBoundsLo_ = lo;
   carrier.rideBoundsHi_ = hi;
+  carrier.pushedSteps_ = 0;
   carrier.ApplyMassProperties();
 }
 
-void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withLastVelocity) {
+void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withSlip) {
   const btRigidBody& deck = *carrier.body_;
-  // Woken by the carrier's motion, the load still moves as the deck did before it changed.
-  const bool last = withLastVelocity && carrier.hasLast_;
-  const glm::vec3 v = last ? carrier.lastVelocity_ : ToGlm(deck.getLinearVelocity());
-  const glm::vec3 w = last ? carrier.lastAngular_ : ToGlm(deck.getAngularVelocity());
+  const glm::vec3 v = ToGlm(deck.getLinearVelocity());
+  const glm::vec3 w = ToGlm(deck.getAngularVelocity());
   const glm::vec3 com = ToGlm(deck.getCenterOfMassPosition());
+  const btMatrix3x3& basis = deck.getWorldTransform().getBasis();
   for (Rigidbody* r : settlers_) {
     if (!r->riding_ || r->carrier_ != &carrier) {
       continue;
@@ -388,12 +535,18 @@ void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withLastVelocity) {
     GameObject& o = r->gameObject();
     const glm::vec3 p = physics::Finite(o.WorldPosition());
     const glm::quat q = physics::SafeRotation(o.WorldRotation());
-    const glm::vec3 at = p + q * r->centerOfMass_;
+    // Woken by the carrier's motion, a piece carries on as the loose one would: from where
+    // it would have slid to on the deck, still sliding. (Little more than a still load's
+    // drift: should that sink it into a neighbour or a wall, the solver eases it out.)
+    const glm::vec3 slip = withSlip ? ToGlm(basis * ToBt(r->hold_.slip)) : glm::vec3(0.0F);
+    const glm::vec3 sliding =
+        withSlip ? ToGlm(basis * ToBt(r->hold_.slipVelocity)) : glm::vec3(0.0F);
+    const glm::vec3 at = p + q * r->centerOfMass_ + slip;
     btRigidBody& piece = *r->body_;
     const btTransform t = ToBt(at, q);
     piece.setWorldTransform(t);
     piece.setInterpolationWorldTransform(t);
-    piece.setLinearVelocity(ToBt(v + glm::cross(w, at - com)));
+    piece.setLinearVelocity(ToBt(v + glm::cross(w, at - com) + sliding));
     piece.setAngularVelocity(ToBt(w));
     piece.clearForces();
     world_->addRigidBody(&piece, r->layer_, MaskFor(r->layer_));
@@ -402,6 +555,11 @@ void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withLastVelocity) {
     r->carrier_ = nullptr;
     r->ApplyFlags();
     piece.activate(true);
+    r->hold_.slip = glm::vec3(0.0F);
+    r->hold_.slipVelocity = glm::vec3(0.0F);
+    r->hold_.tilt = 0.0F;
+    r->hold_.tiltRate = 0.0F;
+    // The object stays where it rode until the step writes the body's pose back.
     r->writtenPosition_ = p;
     r->writtenRotation_ = q;
     r->stepStartPosition_ = p;
@@ -442,6 +600,7 @@ void PhysicsWorld::UpdateRiders(float dt) {
     it->second.push_back(r);
   }
   std::vector<Rigidbody*> aboard;
+  bool held = false;
   for (auto& [carrier, members] : loads) {
     if (!carrier->inWorld_ || carrier->kinematic_) {
       if (carrier->carriedMass_ > 0.0F) {
@@ -460,8 +619,11 @@ void PhysicsWorld::UpdateRiders(float dt) {
       if (LoadMustWake(*carrier, aboard, dt)) {
         ReleaseRiders(*carrier, true);
       }
-    } else if (carrier->hasLast_ && LoadLiesStill(*carrier, members, aboard, dt)) {
-      if (++carrier->settledSteps_ >= kSettleSteps) {
+    } else if (carrier->hasLast_ && LoadLiesStill(*carrier, members, aboard, dt, held)) {
+      // A jolt that the load rides out does not start the count again; the load only waits
+      // for a moment when the deck holds all of it.
+      carrier->settledSteps_ = std::min(carrier->settledSteps_ + 1, kSettleSteps);
+      if (carrier->settledSteps_ >= kSettleSteps && held) {
         StartRiding(*carrier, aboard);
       }
     } else {

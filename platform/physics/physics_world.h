@@ -179,11 +179,17 @@ class PhysicsWorld {
   /// The drag of a carrier and of what rides on it, each on its own mass and inertia.
   void ApplyCarrierDrag(Rigidbody& carrier, float dt);
   void UpdateRiders(float dt);
+  /// Whether everything aboard has lain still on the carrier since the last step counted;
+  /// `held` whether the carrier's motion now is gentle enough for all of it to stay put.
   bool LoadLiesStill(Rigidbody& carrier, const std::vector<Rigidbody*>& members,
-                     std::vector<Rigidbody*>& aboard, float dt);
-  bool LoadMustWake(Rigidbody& carrier, const std::vector<Rigidbody*>& riders, float dt) const;
+                     std::vector<Rigidbody*>& aboard, float dt, bool& held);
+  /// Follows how the riding load would have moved on the carrier had it been loose; true
+  /// once any of it would have slid or tipped noticeably, or something comes near it.
+  bool LoadMustWake(Rigidbody& carrier, const std::vector<Rigidbody*>& riders, float dt);
   void StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>& riders);
-  void ReleaseRiders(Rigidbody& carrier, bool withLastVelocity);
+  /// `withSlip`: each piece is put where, and with the velocity on the deck, it would have
+  /// slid to as a loose piece.
+  void ReleaseRiders(Rigidbody& carrier, bool withSlip);
 
   Engine* engine_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

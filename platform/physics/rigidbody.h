@@ -20,6 +20,22 @@ class Collider;
 class PhysicsWorld;
 struct PhysicsTag;
 
+/// What holds a piece of cargo on its carrier, and how it would have moved there had it been
+/// loose while it rode (Rigidbody::SetSettlesOn).
+struct RideHold {
+  /// Friction of the pair, as Bullet combines it.
+  float friction = 0.0F;
+  /// Height of the centre of mass over the piece's base and its narrowest half footing (m).
+  float height = 0.0F;
+  float footing = 0.0F;
+  /// How far (m, carrier's frame) and how fast (m/s) it would have slid on the carrier.
+  glm::vec3 slip{0.0F};
+  glm::vec3 slipVelocity{0.0F};
+  /// How far (rad) and how fast (rad/s) it would have tipped over its footing's edge.
+  float tilt = 0.0F;
+  float tiltRate = 0.0F;
+};
+
 /// A simulated body. Its shape is the compound of the enabled, non-trigger colliders on
 /// its object and its children (those not under another Rigidbody). The body's pose is
 /// written back to the object after every physics step; moving the object from code
@@ -74,12 +90,16 @@ class Rigidbody : public Component {
 
   /// Loose cargo that may come to rest on `carrier` (a body on an ancestor of this body's
   /// object, e.g. a truck's deck); null: never. Once everything aboard has lain still on the
-  /// carrier for half a second while the carrier moves too gently to make any of it slide
-  /// or tip, it rides: it leaves the simulation and its object is carried rigidly by the
-  /// carrier's, whose body then bears its mass. It is a full body again, with the deck's
-  /// velocity at its place, as soon as the carrier's motion or tilt could move it, another
-  /// body comes near it, or the game pushes, moves or teleports it or its carrier. A riding
-  /// body keeps the trigger contacts it had, without stay events.
+  /// carrier for half a second, with nothing else near it, it rides: it leaves the simulation
+  /// and its object is carried rigidly by the carrier's, whose body then bears its mass.
+  /// While it rides, how each piece would slide or tip on the carrier as a loose piece is
+  /// followed step by step (a single jolt moves it by a hair). It is a full body again, where
+  /// and as fast as that loose piece would be sliding, once one would have moved a
+  /// centimetre, once the carrier pushes it with three quarters of what would make it slide
+  /// or tip for three steps in a row (pulling away or braking hard), when another body comes
+  /// near it, or when the game pushes, moves or teleports it or its carrier (then with the
+  /// deck's velocity at its place). A riding body keeps the trigger contacts it had, without
+  /// stay events.
   void SetSettlesOn(const Rigidbody* carrier);
   /// Carried by its carrier instead of simulated (see SetSettlesOn).
   bool riding() const { return riding_; }
@@ -151,15 +171,14 @@ class Rigidbody : public Component {
   float ccdRadius_ = 0.0F;
   std::size_t slot_ = SIZE_MAX;
   // Riding (see SetSettlesOn). On a rider: its carrier's component id, its centre of mass
-  // in the carrier's frame from the carrier's centre of mass, and the specific force
-  // ratio (sideways over into the deck) above which it could move.
+  // in the carrier's frame from the carrier's centre of mass, and what holds it there.
   std::uint64_t settlesOnId_ = 0;
   bool riding_ = false;
   Rigidbody* carrier_ = nullptr;  // while riding
   int rideIndex_ = -1;            // scratch of the settling check
   glm::vec3 rideOffset_{0.0F};
   glm::quat rideRotation_{1.0F, 0.0F, 0.0F, 0.0F};  // in the carrier's frame, while settling
-  float rideLimit_ = 0.0F;
+  RideHold hold_;
   // On a carrier: what its riders add to its body, how long its load has lain still
   // (steps), and the riders' bounds in its frame.
   float carriedMass_ = 0.0F;
@@ -172,6 +191,8 @@ class Rigidbody : public Component {
   // its own place, not at the carrier's centre of mass.
   glm::vec3 lastAccel_{0.0F};
   int settledSteps_ = 0;
+  // While its load rides: the steps in a row the deck has pushed it hard (physics_riding.cpp).
+  int pushedSteps_ = 0;
   // The carrier's velocities after the previous step (its load was carried at them).
   glm::vec3 lastVelocity_{0.0F};
   glm::vec3 lastAngular_{0.0F};

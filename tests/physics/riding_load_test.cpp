@@ -145,6 +145,83 @@ TEST(RidingLoadShakes, ARidingCrateWakesAndSlidesAsALooseOneWould) {
   }
 }
 
+// Stop-and-go driving: the deck pulls away, coasts and brakes, each part as a run of steps at
+// one acceleration (m/s², along +z); `joltEvery` > 0 kicks the deck at `jolt` for a single
+// step that often, as a tyre or a gear change does.
+struct Leg {
+  int steps;
+  float accel;
+  int joltEvery = 0;
+  float jolt = 0.0F;
+};
+
+struct Drive {
+  const char* name;
+  std::vector<Leg> legs;
+  bool looseCrateMoves;  // whether a loose crate moves on the deck at all over the drive
+  float ridesAtLeast;    // share of the drive's steps
+};
+
+struct DriveOutcome {
+  glm::vec3 moved{0.0F};  // on the deck from where it lay before the drive (m)
+  float ridingShare = 0.0F;
+};
+
+DriveOutcome Driven(DeckWithCrate& f, const Drive& drive, bool settles) {
+  f.Build(0.0F, settles);
+  f.Steps(60);
+  const glm::vec3 rest = f.OnDeck();
+  int steps = 0;
+  int riding = 0;
+  for (const Leg& leg : drive.legs) {
+    for (int i = 0; i < leg.steps; ++i) {
+      float a = leg.joltEvery > 0 && i % leg.joltEvery == 0 ? leg.jolt : leg.accel;
+      if (a < 0.0F && f.deck->velocity().z < 0.05F) {
+        a = 0.0F;  // stopped: the brakes hold it, they do not drive it back
+      }
+      f.deck->AddForce({0, 0, a * (kDeckMass + f.deck->carriedMass())});
+      f.Steps(1);
+      ++steps;
+      riding += f.crate->riding() ? 1 : 0;
+    }
+  }
+  f.Steps(80);  // standing
+  return {f.OnDeck() - rest, static_cast<float>(riding) / static_cast<float>(steps)};
+}
+
+// The crate slides beyond 3.1 m/s² (friction 0.32). Over a whole drive a riding crate ends
+// where a loose one does. It rides while pulling away and braking well below what friction
+// holds, and through single jolts above it, each of which moves a loose crate by a few
+// millimetres only.
+TEST(RidingLoadStopAndGo, ARidingCrateEndsWhereALooseOneDoes) {
+  const Leg pullAway{100, 2.0F};
+  const Leg coast{50, -0.3F};
+  const Leg brake{150, -2.0F};
+  const std::vector<Drive> drives{
+      {"gentle", {pullAway, coast, brake, pullAway, brake}, false, 0.9F},
+      {"jolts pulling away", {{150, 1.5F, 10, 8.0F}, coast, brake}, true, 0.6F},
+      {"hard stop", {pullAway, {100, -6.0F}}, true, 0.4F},
+      {"pull away too hard", {{50, 4.5F}, brake}, true, 0.4F},
+  };
+  for (const Drive& drive : drives) {
+    SCOPED_TRACE(drive.name);
+    DeckWithCrate loose;
+    DeckWithCrate settling;
+    const DriveOutcome reference = Driven(loose, drive, false);
+    const DriveOutcome carried = Driven(settling, drive, true);
+    const float moved = glm::length(reference.moved);
+    if (drive.looseCrateMoves) {
+      EXPECT_GT(moved, 0.01F) << "the drive moves a loose crate on the deck";
+    } else {
+      EXPECT_LT(moved, 0.005F) << "the drive does not move a loose crate";
+    }
+    EXPECT_GT(carried.ridingShare, drive.ridesAtLeast);
+    EXPECT_NEAR(carried.moved.z, reference.moved.z, 0.1F * moved + 0.01F);
+    EXPECT_NEAR(carried.moved.x, reference.moved.x, 0.01F);
+    EXPECT_TRUE(settling.crate->riding()) << "rides again once the deck stands";
+  }
+}
+
 TEST_F(RidingLoad, ACrateOnTheGroundBesideTheDeckNeverRides) {
   Build(1.0F, true, {2.5F, -0.19F, 0.0F});
   Steps(200);
@@ -185,6 +262,35 @@ TEST(RidingLoadHit, ABodyThrownAtTheCrateWakesItBeforeItHits) {
   }
   EXPECT_GT(pushed[0], 0.2F) << "the hit knocks a loose crate along the deck";
   EXPECT_NEAR(pushed[1], pushed[0], 0.1F * pushed[0] + 0.02F);
+}
+
+// A long body lying still beside a turned deck, parallel to it (traffic beside a truck on a
+// bend): its world box reaches over the crate's wherever it lies, so only its place in the
+// deck's frame tells whether it is near.
+TEST(RidingLoadBeside, ABodyAlongsideATurnedDeckWakesTheCrateOnlyWhenNear) {
+  struct Case {
+    float gap;  // from the crate's side to the body's (m)
+    bool wakes;
+  };
+  for (const Case c : {Case{0.6F, false}, Case{0.3F, false}, Case{0.08F, true}}) {
+    SCOPED_TRACE(c.gap);
+    DeckWithCrate f;
+    f.Build(1.0F, true);
+    const glm::quat turned = glm::angleAxis(glm::radians(45.0F), glm::vec3(0, 1, 0));
+    f.deck->Teleport({0, 0.2F, 0}, turned);
+    f.Steps(60);
+    ASSERT_TRUE(f.crate->riding());
+    const glm::vec3 crate = f.crateObject->WorldPosition();
+    GameObject& car = f.Inactive("Car", crate + turned * glm::vec3(0.3F + c.gap + 0.5F, 0.3F, 0));
+    car.local().rotation = turned;
+    auto& body = car.AddComponent<Rigidbody>();
+    body.SetMass(1200.0F);
+    body.SetUseGravity(false);
+    car.AddComponent<BoxCollider>().size = {1.0F, 1.2F, 4.5F};
+    car.SetActive(true);
+    f.Steps(30);
+    EXPECT_EQ(f.crate->riding(), !c.wakes);
+  }
 }
 
 // Moving a carrier from code (a respawn, the tipped-truck test) brings its load along and
