@@ -105,7 +105,7 @@ void TrafficMover::DriveFar(PathFollower& follower, float dt) {
     o.SetWorldPosition(p);
     o.SetWorldRotation(q);
   }
-  if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
     registry->NoteDrawn(slot_, &o, true, fromPosition, fromRotation);
   }
 }
@@ -125,7 +125,7 @@ void TrafficMover::LeaveFar(Rigidbody& rb) {
   if (TrafficWheels* wheels = wheels_.Get(*this)) {
     wheels->HoldGround(o.WorldPosition().y);
   }
-  if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
     registry->NoteDrawn(slot_, nullptr, false, {}, {});
   }
 }
@@ -155,7 +155,7 @@ void TrailerParent::FollowFar(const glm::vec3& hitch, float dt) {
   const glm::quat fromRotation = o.WorldRotation();
   o.SetWorldPosition(p);
   o.SetWorldRotation(q);
-  if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
     registry->NoteDrawn(slot_, &o, true, fromPosition, fromRotation);
   }
 }

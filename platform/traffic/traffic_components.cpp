@@ -167,12 +167,13 @@ float PathFollower::TurnAhead(float ahead) const {
 // ---------------------------------------------------------------------------------------
 
 void TrafficMover::OnEnable() {
-  slot_ = TrafficRegistry::Of(engine()).Join();
+  registry_ = &TrafficRegistry::Of(engine());
+  slot_ = registry_->Join();
   joined_ = true;
 }
 
 void TrafficMover::OnDisable() {
-  if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
     registry->Leave(slot_);
   }
   joined_ = false;
@@ -186,7 +187,7 @@ void TrafficMover::OnDisable() {
 }
 
 void TrafficMover::NoteBox(const Rigidbody* rb) {
-  auto* registry = TrafficRegistry::Find(engine());
+  TrafficRegistry* registry = registry_;
   if (registry == nullptr || !joined_) {
     return;
   }
@@ -389,8 +390,8 @@ TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, cons
 
 bool TrafficAIDriver::OverlapsTraffic() const {
   const TrafficMover* mover = mover_.Get(*this);
-  auto* registry = TrafficRegistry::Find(engine());
-  if (mover == nullptr || !mover->registered() || registry == nullptr) {
+  TrafficRegistry* registry = mover != nullptr ? mover->registry() : nullptr;
+  if (registry == nullptr) {
     return false;
   }
   return registry->Overlaps(mover->registrySlot(), engine().GetService<PhysicsWorld>());
@@ -426,7 +427,7 @@ void TrafficAIDriver::FixedUpdate() {
   Rigidbody* rb = body_.Get(*this);
   auto* follower = Enabled(*this, follower_);
   const TrafficMover* mover = Enabled(*this, mover_);
-  const bool far = mover != nullptr && mover->far() && mover->registered();
+  const bool far = mover != nullptr && mover->far() && mover->registry() != nullptr;
   if (rb == nullptr || rb->bullet() == nullptr || (rb->isKinematic() && !far) ||
       follower == nullptr) {
     desired_ = 0.0F;
@@ -482,7 +483,7 @@ void TrafficAIDriver::FixedUpdate() {
     // round the bend. On a straight one sweep along the heading. A bend just behind counts
     // too: leaving it the vehicle is not yet back on its lane.
     // Far, the look follows the lane itself through the engine's traffic, without a sweep.
-    auto* registry = TrafficRegistry::Find(engine());
+    TrafficRegistry* registry = mover != nullptr ? mover->registry() : nullptr;
     if (far && registry != nullptr) {
       const TrafficRegistry::Seen seen =
           registry->Look(mover->registrySlot(), *follower->lane, follower->position, reach,
@@ -496,8 +497,7 @@ void TrafficAIDriver::FixedUpdate() {
       const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
       Seen seen = LookAhead(*world, *rb, *follower, reach, legs);
       // Far traffic is seen by triggers only: the registry knows where it is.
-      if (registry != nullptr && mover != nullptr && mover->registered() && follower->lane &&
-          !follower->lane->empty()) {
+      if (registry != nullptr && follower->lane && !follower->lane->empty()) {
         const TrafficRegistry::Seen farSeen =
             registry->Look(mover->registrySlot(), *follower->lane, follower->position, reach,
                            LookBox(vehicleWidth).x, nullptr, true);
@@ -533,12 +533,13 @@ void TrailerParent::OnEnable() {
   if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
     rb->SetUseGravity(false);
   }
-  slot_ = TrafficRegistry::Of(engine()).Join();
+  registry_ = &TrafficRegistry::Of(engine());
+  slot_ = registry_->Join();
   joined_ = true;
 }
 
 void TrailerParent::OnDisable() {
-  if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
     registry->Leave(slot_);
   }
   joined_ = false;
@@ -562,7 +563,7 @@ const TrafficMover* TrailerParent::TowingMover(const GameObject& towing) const {
 }
 
 void TrailerParent::NoteBox(const GameObject* towing, const TrafficMover* mover) {
-  auto* registry = TrafficRegistry::Find(engine());
+  TrafficRegistry* registry = registry_;
   if (registry == nullptr || !joined_) {
     return;
   }
@@ -613,7 +614,7 @@ void TrailerParent::FixedUpdate() {
     far_ = false;
     ground_ = gameObject().WorldPosition().y;
     grounded_ = true;
-    if (auto* registry = TrafficRegistry::Find(engine()); registry != nullptr && joined_) {
+    if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
       registry->NoteDrawn(slot_, nullptr, false, {}, {});
     }
   }

@@ -21,6 +21,7 @@ class PhysicsWorld;
 class Rigidbody;
 class TrafficAIDriver;
 class TrafficMover;
+class TrafficRegistry;
 class TrafficWheels;
 
 /// Where the player is: traffic within `fullDetailRadius` metres (on the ground plane) of an
@@ -110,9 +111,9 @@ class TrafficMover : public Component {
   float speed() const { return speed_; }
   /// On the cheaper far path (see TrafficFocus).
   bool far() const { return far_; }
-  /// Its place among the engine's traffic (TrafficRegistry), while enabled.
+  /// The engine's traffic it is one of, and its place there, while enabled.
+  TrafficRegistry* registry() const { return joined_ ? registry_ : nullptr; }
   std::size_t registrySlot() const { return slot_; }
-  bool registered() const { return joined_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -129,6 +130,7 @@ class TrafficMover : public Component {
   // The body is kinematic because the far path made it so.
   bool madeKinematic_ = false;
   bool joined_ = false;
+  TrafficRegistry* registry_ = nullptr;  // the engine's, which outlives every vehicle
   std::size_t slot_ = 0;
   // Far path: where the vehicle stood off its lane when it went far (m, on the ground plane;
   // radians), fading out; the ground's height over the lane's (m), as last found and as eased.
@@ -234,6 +236,7 @@ class TrailerParent : public Component {
   bool far_ = false;
   bool madeKinematic_ = false;
   bool joined_ = false;
+  TrafficRegistry* registry_ = nullptr;
   std::size_t slot_ = 0;
   // Far path: the ground's height over the hitch's (m), as last found and as eased.
   float groundOffset_ = 0.0F;

@@ -305,6 +305,20 @@ TrafficRegistry::Seen TrafficRegistry::Look(std::size_t slot, const Lane& lane, 
   BuildGrid();
   const Box self = members_[slot].box;
   const float halfLength = self.halfLength;
+  // The traffic that may be in the way: round the vehicle, within the corridor's reach.
+  const float around = 2.0F * halfLength + reach + halfWidth;
+  candidates_.clear();
+  ForEachNear(self.centre - glm::vec2(around), self.centre + glm::vec2(around), [&](std::size_t i) {
+    const Box& other = members_[i].box;
+    if (i != slot && other.rig != self.rig && (!farOnly || other.far) &&
+        std::abs(other.y - self.y) <= kOtherLevel &&
+        !Behind(self.centre, self.forward, other.centre, self.object, other.object)) {
+      candidates_.push_back(i);
+    }
+  });
+  if (farOnly && candidates_.empty()) {
+    return seen;  // the usual case near the player: nothing far round it
+  }
   // The corridor from the rear: what stands inside the vehicle's front half is ahead of it
   // too (far traffic meets no far traffic, so it may stand there).
   const float from = position - halfLength;
@@ -350,19 +364,14 @@ TrafficRegistry::Seen TrafficRegistry::Look(std::size_t slot, const Lane& lane, 
       seen.speed = glm::dot(velocity, along);
     }
   };
-  ForEachNear(lo, hi, [&](std::size_t i) {
+  for (const std::size_t i : candidates_) {
     const Box& other = members_[i].box;
-    if (i == slot || other.rig == self.rig || (farOnly && !other.far) ||
-        std::abs(other.y - self.y) > kOtherLevel ||
-        Behind(self.centre, self.forward, other.centre, self.object, other.object)) {
-      return;
-    }
     glm::vec2 along(0.0F);
     const float at = firstReach(Corners(other), along);
     if (at < 1e29F) {
       take(at, along, other.velocity);
     }
-  });
+  }
   if (farOnly) {
     return seen;
   }

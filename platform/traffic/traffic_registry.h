@@ -102,7 +102,8 @@ class TrafficRegistry {
   std::vector<int> heads_;
   std::vector<int> next_;
   std::vector<std::int64_t> cellOf_;
-  float largest_ = 0.0F;  // the largest half diagonal of a member (m)
+  float largest_ = 0.0F;                 // the largest half diagonal of a member (m)
+  std::vector<std::size_t> candidates_;  // scratch of Look
 };
 
 }  // namespace bv

@@ -14,8 +14,9 @@
 namespace bv::traffic_detail {
 
 inline constexpr float kStep = 0.02F;
-// Far traffic casts its ground ray every few steps only.
-inline constexpr std::uint64_t kFarGroundEvery = 4;
+// Far traffic casts its ground ray every few steps only (in between it follows the lane's
+// slope).
+inline constexpr std::uint64_t kFarGroundEvery = 8;
 
 inline float Dt(const Component& c) {
   const float dt = static_cast<float>(c.engine().time().fixedDelta);
