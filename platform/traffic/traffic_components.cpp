@@ -24,7 +24,6 @@ namespace {
 
 using traffic_detail::Dt;
 using traffic_detail::GroundUnder;
-using traffic_detail::kFarGroundEvery;
 using traffic_detail::MyTurn;
 using traffic_detail::Yaw;
 
