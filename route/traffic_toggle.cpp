@@ -48,12 +48,8 @@ void TrafficToggle::OnTriggerEnter(GameObject& other) {
   // a vehicle switches its trailer on with it (or it would drive off from its frozen trailer).
   if (const TrailerParent* towed = trailerParent_.Get(*this)) {
     if (const GameObject* vehicle = towed->parent.get()) {
-      // Switched off, its mover is; a kinematic body alone may be far traffic driving on.
-      const auto* mover = vehicle->GetComponent<TrafficMover>();
       const auto* body = vehicle->GetComponent<Rigidbody>();
-      const bool off =
-          mover != nullptr ? !mover->enabled() : body != nullptr && body->isKinematic();
-      if (off) {
+      if (body != nullptr && body->isKinematic()) {
         return;
       }
     }

@@ -15,21 +15,16 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/lane.h"
-#include "platform/traffic/traffic_registry.h"
-#include "platform/traffic/traffic_steps.h"
 
 namespace bv {
 
 namespace {
 
-using traffic_detail::Dt;
-using traffic_detail::GroundUnder;
-using traffic_detail::MyTurn;
-using traffic_detail::Yaw;
-
+constexpr float kStep = 0.02F;
 constexpr std::uint64_t kLookEvery = 3;
-// Far traffic looks ahead less often.
+// Far traffic looks ahead and casts its ground ray less often.
 constexpr std::uint64_t kFarLookEvery = 9;
+constexpr std::uint64_t kFarGroundEvery = 4;
 // The speed traffic comes up to a junction box's mouth at (m/s), and how far ahead (m) it
 // looks for the next box to slow for.
 constexpr float kJunctionSpeed = 7.0F;
@@ -45,6 +40,30 @@ struct TrafficFocusSet {
   std::vector<const TrafficFocus*> foci;
 };
 
+float Dt(const Component& c) {
+  const float dt = static_cast<float>(c.engine().time().fixedDelta);
+  return dt > 0.0F ? dt : kStep;
+}
+
+/// The number of the current physics step; vehicles take turns by their id.
+std::uint64_t StepNumber(const Component& c) {
+  return static_cast<std::uint64_t>(std::llround(c.engine().time().fixedTime / Dt(c)));
+}
+
+bool MyTurn(const Component& c, std::uint64_t every) {
+  return (StepNumber(c) + c.id()) % every == 0;
+}
+
+float Yaw(const glm::vec3& dir) {
+  return std::atan2(dir.x, dir.z);
+}
+
+/// A body this component may drive: present, in the simulation and not kinematic.
+Rigidbody* Drivable(const Component& self, const SiblingRef<Rigidbody>& ref) {
+  Rigidbody* rb = ref.Get(self);
+  return rb != nullptr && rb->bullet() != nullptr && !rb->isKinematic() ? rb : nullptr;
+}
+
 template <typename T>
 T* Enabled(const Component& self, const SiblingRef<T>& ref) {
   T* c = ref.Get(self);
@@ -57,11 +76,18 @@ T* Enabled(const GameObject& o) {
   return c != nullptr && c->isActiveAndEnabled() ? c : nullptr;
 }
 
-glm::vec2 FlatForward(const GameObject& o) {
-  const glm::vec3 f = o.Forward();
-  const glm::vec2 flat(f.x, f.z);
-  const float l = glm::length(flat);
-  return l > 1e-5F ? flat / l : glm::vec2(0.0F, 1.0F);
+float GroundUnder(const Component& c, const glm::vec3& p, bool& found) {
+  found = false;
+  auto* world = c.engine().GetService<PhysicsWorld>();
+  if (world == nullptr) {
+    return p.y;
+  }
+  const auto hit = world->Raycast(p + glm::vec3(0, 1.5F, 0), {0, -1, 0}, 4.0F, layers::kStatic);
+  if (!hit) {
+    return p.y;
+  }
+  found = true;
+  return hit->point.y;
 }
 
 }  // namespace
@@ -112,26 +138,17 @@ void TrafficWheels::OnDisable() {
 }
 
 void TrafficWheels::FixedUpdate() {
-  Rigidbody* rb = body_.Get(*this);
-  auto* mover = Enabled(*this, mover_);
-  // On the far path the mover finds the ground itself; the wheels only turn.
-  const bool far = mover != nullptr && mover->far();
-  if (rb == nullptr || rb->bullet() == nullptr || (rb->isKinematic() && !far)) {
+  Rigidbody* rb = Drivable(*this, body_);
+  if (rb == nullptr) {
     return;
   }
-  if (!far) {
+  // Far away the ground changes little between a few steps.
+  if (!rb->isDistant() || MyTurn(*this, kFarGroundEvery)) {
     ground_ = GroundUnder(*this, gameObject().WorldPosition(), grounded_);
   }
-  if (mover != nullptr) {
+  if (auto* mover = Enabled(*this, mover_)) {
     spin += mover->speed() * Dt(*this) / std::max(0.1F, radius);
     spin = std::fmod(spin, 6.2831853F);
-  }
-}
-
-void TrafficWheels::HoldGround(float height) {
-  if (std::isfinite(height)) {
-    ground_ = height;
-    grounded_ = true;
   }
 }
 
@@ -165,82 +182,32 @@ float PathFollower::TurnAhead(float ahead) const {
 
 // ---------------------------------------------------------------------------------------
 
-void TrafficMover::OnEnable() {
-  registry_ = &TrafficRegistry::Of(engine());
-  slot_ = registry_->Join();
-  joined_ = true;
-}
-
 void TrafficMover::OnDisable() {
-  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
-    registry->Leave(slot_);
-  }
-  joined_ = false;
   speed_ = 0.0F;
   far_ = false;
-  // A far body stays as it is: switched off it is to stand frozen where it is, and enabled
-  // again the mover takes it on from there.
-  if (Rigidbody* rb = body_.Get(*this); rb != nullptr && !madeKinematic_) {
+  if (Rigidbody* rb = body_.Get(*this)) {
     rb->SetDistant(false);
   }
-}
-
-void TrafficMover::NoteBox(const Rigidbody* rb) {
-  TrafficRegistry* registry = registry_;
-  if (registry == nullptr || !joined_) {
-    return;
-  }
-  const GameObject& o = gameObject();
-  TrafficRegistry::Box box;
-  const glm::vec3 p = o.WorldPosition();
-  box.centre = {p.x, p.z};
-  box.forward = FlatForward(o);
-  box.y = p.y;
-  if (const TrafficAIDriver* driver = driver_.Get(*this)) {
-    box.halfLength = std::max(0.0F, driver->vehicleLength) * 0.5F;
-    box.halfWidth = std::max(0.0F, driver->vehicleWidth) * 0.5F;
-  }
-  if (far_) {
-    box.velocity = box.forward * speed_;
-  } else if (rb != nullptr) {
-    const glm::vec3 v = rb->velocity();
-    box.velocity = {v.x, v.z};
-  }
-  box.object = o.id();
-  box.rig = o.id();
-  box.far = far_;
-  registry->Note(slot_, box);
 }
 
 void TrafficMover::FixedUpdate() {
-  Rigidbody* rb = body_.Get(*this);
-  GameObject& o = gameObject();
+  Rigidbody* rb = Drivable(*this, body_);
+  const GameObject& o = gameObject();
   auto* follower = Enabled(*this, follower_);
   auto* driver = Enabled(*this, driver_);
-  if (rb != nullptr && madeKinematic_ && !rb->isKinematic()) {
-    // Made dynamic again from outside (switched on anew): full detail until judged again.
-    madeKinematic_ = false;
-    far_ = false;
-    rb->SetDistant(false);
-  }
-  if (rb != nullptr && madeKinematic_ && (follower == nullptr || driver == nullptr)) {
-    LeaveFar(*rb);  // nothing to drive it by: it stands as a dynamic body
-  }
-  if (rb == nullptr || rb->bullet() == nullptr || (rb->isKinematic() && !madeKinematic_) ||
-      follower == nullptr || driver == nullptr) {
+  if (rb == nullptr || follower == nullptr || driver == nullptr) {
     speed_ = 0.0F;
-    NoteBox(rb);
     return;
   }
   const glm::vec3 p = o.WorldPosition();
-  const bool wasFar = madeKinematic_;
-  const bool laned = follower->lane && !follower->lane->empty();
-  far_ = laned && TrafficFarFromFocus(engine(), p, wasFar);
+  const bool wasFar = far_;
+  far_ = TrafficFarFromFocus(engine(), p, far_);
   // Far traffic meets no far traffic, so two vehicles may come into each other's space out
   // there; such a pair stays far until it is apart, so contacts never meet it overlapped.
-  if (wasFar && !far_ && laned && driver->OverlapsTraffic()) {
+  if (wasFar && !far_ && driver->OverlapsTraffic()) {
     far_ = true;
   }
+  rb->SetDistant(far_);
   const float dt = Dt(*this);
   const float want = driver->desiredSpeed();
   if (want > speed_) {
@@ -248,18 +215,6 @@ void TrafficMover::FixedUpdate() {
   } else {
     speed_ = std::max(want, speed_ - deceleration * dt);
   }
-  if (far_) {
-    if (!madeKinematic_) {
-      EnterFar(*rb, *follower);
-    }
-    DriveFar(*follower, dt);
-    NoteBox(rb);
-    return;
-  }
-  if (madeKinematic_) {
-    LeaveFar(*rb);
-  }
-  rb->SetDistant(false);
   const glm::vec3 aim = follower->Track(p, speed_);
   glm::vec3 to = aim - p;
   to.y = 0.0F;
@@ -292,7 +247,6 @@ void TrafficMover::FixedUpdate() {
   }
   rb->SetVelocity(v);
   rb->SetAngularVelocity({0.0F, yawRate, 0.0F});
-  NoteBox(rb);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -388,12 +342,26 @@ TrafficAIDriver::Seen TrafficAIDriver::LookAhead(const PhysicsWorld& world, cons
 }
 
 bool TrafficAIDriver::OverlapsTraffic() const {
-  const TrafficMover* mover = mover_.Get(*this);
-  TrafficRegistry* registry = mover != nullptr ? mover->registry() : nullptr;
-  if (registry == nullptr) {
+  const Rigidbody* rb = body_.Get(*this);
+  const auto* world = engine().GetService<PhysicsWorld>();
+  if (rb == nullptr || world == nullptr) {
     return false;
   }
-  return registry->Overlaps(mover->registrySlot(), engine().GetService<PhysicsWorld>());
+  // Along the vehicle's own length both ways: forwards the box meets the rear of something
+  // whose rear is inside it, backwards the front of something whose front is.
+  const float inner = std::max(0.0F, vehicleLength) * 0.5F - kBoxDepth;
+  if (inner <= 0.05F) {
+    return false;
+  }
+  const GameObject& o = gameObject();
+  const glm::vec3 heading = FlatHeading(o);
+  const glm::vec3 middle = o.WorldPosition() + glm::vec3(0.0F, 1.0F, 0.0F);
+  const glm::vec3 box = LookBox(vehicleWidth);
+  const float yaw = Yaw(heading);
+  return world->SweepBox(middle - heading * inner, box, yaw, heading, 2.0F * inner,
+                         layers::kVehicle, rb) ||
+         world->SweepBox(middle + heading * inner, box, yaw, -heading, 2.0F * inner,
+                         layers::kVehicle, rb);
 }
 
 float TrafficAIDriver::GapToStopAt(const PathFollower& follower, float speed) const {
@@ -423,12 +391,9 @@ float TrafficAIDriver::GapToStopAt(const PathFollower& follower, float speed) co
 }
 
 void TrafficAIDriver::FixedUpdate() {
-  Rigidbody* rb = body_.Get(*this);
+  Rigidbody* rb = Drivable(*this, body_);
   auto* follower = Enabled(*this, follower_);
-  const TrafficMover* mover = Enabled(*this, mover_);
-  const bool far = mover != nullptr && mover->far() && mover->registry() != nullptr;
-  if (rb == nullptr || rb->bullet() == nullptr || (rb->isKinematic() && !far) ||
-      follower == nullptr) {
+  if (rb == nullptr || follower == nullptr) {
     desired_ = 0.0F;
     return;
   }
@@ -436,7 +401,7 @@ void TrafficAIDriver::FixedUpdate() {
   // far from the player every ninth; in between, what was seen comes nearer by the
   // distance driven.
   const float dt = Dt(*this);
-  const std::uint64_t every = far ? kFarLookEvery : kLookEvery;
+  const std::uint64_t every = rb->isDistant() ? kFarLookEvery : kLookEvery;
   const bool look = MyTurn(*this, every);
   float want = std::max(0.0F, targetSpeed) / 3.6F;
   // Bends: slow so that the sideways pull stays gentle.
@@ -464,7 +429,7 @@ void TrafficAIDriver::FixedUpdate() {
   // Look ahead in the lane for anything solid that moves or may move (vehicles, bodies):
   // far enough to stop from this speed, plus the gap.
   auto* world = engine().GetService<PhysicsWorld>();
-  const float v = far ? mover->speed() : glm::length(rb->velocity());
+  const float v = glm::length(rb->velocity());
   if (world != nullptr && look) {
     float reach = stopGap + 6.0F + v * v / (2.0F * plannedDeceleration) + v * 0.8F +
                   v * dt * static_cast<float>(every);
@@ -481,32 +446,13 @@ void TrafficAIDriver::FixedUpdate() {
     // traffic too: out of the player's sight it would otherwise drive into a car standing
     // round the bend. On a straight one sweep along the heading. A bend just behind counts
     // too: leaving it the vehicle is not yet back on its lane.
-    // Far, the look follows the lane itself through the engine's traffic, without a sweep.
-    TrafficRegistry* registry = mover != nullptr ? mover->registry() : nullptr;
-    if (far && registry != nullptr) {
-      const TrafficRegistry::Seen seen =
-          registry->Look(mover->registrySlot(), *follower->lane, follower->position, reach,
-                         LookBox(vehicleWidth).x, world);
-      clear_ = seen.gap;
-      aheadSpeed_ = seen.speed;
-    } else {
-      const float bend = !follower->lane
-                             ? 0.0F
-                             : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
-      const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
-      Seen seen = LookAhead(*world, *rb, *follower, reach, legs);
-      // Far traffic is seen by triggers only: the registry knows where it is.
-      if (registry != nullptr && follower->lane && !follower->lane->empty()) {
-        const TrafficRegistry::Seen farSeen =
-            registry->Look(mover->registrySlot(), *follower->lane, follower->position, reach,
-                           LookBox(vehicleWidth).x, nullptr, true);
-        if (farSeen.gap < seen.gap) {
-          seen = {farSeen.gap, farSeen.speed};
-        }
-      }
-      clear_ = seen.gap;
-      aheadSpeed_ = seen.speed;
-    }
+    const float bend = !follower->lane
+                           ? 0.0F
+                           : follower->lane->TurnAhead(follower->position - 15.0F, reach + 15.0F);
+    const int legs = std::clamp(static_cast<int>(bend / 0.35F) + 1, 1, 4);
+    const Seen seen = LookAhead(*world, *rb, *follower, reach, legs);
+    clear_ = seen.gap;
+    aheadSpeed_ = seen.speed;
   } else if (clear_ < 1e8F) {
     clear_ = std::max(0.0F, clear_ - v * dt);
   }
@@ -532,58 +478,13 @@ void TrailerParent::OnEnable() {
   if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
     rb->SetUseGravity(false);
   }
-  registry_ = &TrafficRegistry::Of(engine());
-  slot_ = registry_->Join();
-  joined_ = true;
 }
 
 void TrailerParent::OnDisable() {
-  if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
-    registry->Leave(slot_);
-  }
-  joined_ = false;
-  // A far body stays as it is (see TrafficMover::OnDisable).
   if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
     rb->SetUseGravity(true);
-    if (!madeKinematic_) {
-      rb->SetDistant(false);
-    }
+    rb->SetDistant(false);
   }
-}
-
-const TrafficMover* TrailerParent::TowingMover(const GameObject& towing) const {
-  if (towingMover_ != nullptr && engine().ComponentById(towingMoverId_) == towingMover_ &&
-      &towingMover_->gameObject() == &towing) {
-    return towingMover_;
-  }
-  towingMover_ = towing.GetComponent<TrafficMover>();
-  towingMoverId_ = towingMover_ != nullptr ? towingMover_->id() : 0;
-  return towingMover_;
-}
-
-void TrailerParent::NoteBox(const GameObject* towing, const TrafficMover* mover) {
-  TrafficRegistry* registry = registry_;
-  if (registry == nullptr || !joined_) {
-    return;
-  }
-  const GameObject& o = gameObject();
-  TrafficRegistry::Box box;
-  const glm::vec3 p = o.WorldPosition();
-  box.centre = {p.x, p.z};
-  box.forward = FlatForward(o);
-  box.y = p.y;
-  box.halfLength = std::max(0.0F, bodyLength) * 0.5F;
-  box.halfWidth = std::max(0.0F, bodyWidth) * 0.5F;
-  if (far_ && mover != nullptr) {
-    box.velocity = box.forward * mover->speed();
-  } else if (const Rigidbody* rb = body_.Get(*this)) {
-    const glm::vec3 v = rb->velocity();
-    box.velocity = {v.x, v.z};
-  }
-  box.object = o.id();
-  box.rig = towing != nullptr ? towing->id() : o.id();
-  box.far = far_;
-  registry->Note(slot_, box);
 }
 
 void TrailerParent::FixedUpdate() {
@@ -594,65 +495,26 @@ void TrailerParent::FixedUpdate() {
     engine().Destroy(gameObject());
     return;
   }
-  Rigidbody* rb = body_.Get(*this);
-  if (rb != nullptr && madeKinematic_ && !rb->isKinematic()) {
-    madeKinematic_ = false;  // made dynamic again from outside
-    far_ = false;
-    rb->SetDistant(false);
-  }
-  auto* hitch = p != nullptr ? Enabled<TrailerHitch>(*p) : nullptr;
-  const TrafficMover* mover = p != nullptr ? TowingMover(*p) : nullptr;
-  const bool towedFar =
-      hitch != nullptr && mover != nullptr && mover->isActiveAndEnabled() && mover->far();
-  if (rb != nullptr && madeKinematic_ && !towedFar) {
-    // Back to full detail with its vehicle: a dynamic body again, on the ground it stood on.
-    rb->SetKinematic(false);
-    rb->SetLayer(layers::kVehicle);
-    rb->SetDistant(false);
-    madeKinematic_ = false;
-    far_ = false;
-    ground_ = gameObject().WorldPosition().y;
-    grounded_ = true;
-    if (TrafficRegistry* registry = registry_; registry != nullptr && joined_) {
-      registry->NoteDrawn(slot_, nullptr, false, {}, {});
-    }
-  }
-  if (rb == nullptr || rb->bullet() == nullptr || (rb->isKinematic() && !madeKinematic_) ||
-      p == nullptr) {
-    NoteBox(p, mover);
+  Rigidbody* rb = Drivable(*this, body_);
+  if (rb == nullptr || p == nullptr) {
     return;
   }
+  auto* hitch = Enabled<TrailerHitch>(*p);
   if (hitch == nullptr) {
     rb->SetVelocity({0.0F, rb->velocity().y, 0.0F});
     rb->SetAngularVelocity(glm::vec3(0.0F));
-    NoteBox(p, mover);
     return;
   }
   const float dt = Dt(*this);
   const GameObject& o = gameObject();
-  const glm::vec3 h = hitch->WorldHitchPoint();
-  if (towedFar) {
-    if (!madeKinematic_) {
-      rb->SetKinematic(true);
-      rb->SetLayer(layers::kDormant);
-      rb->SetDistant(true);
-      madeKinematic_ = true;
-      far_ = true;
-      groundOffset_ = o.WorldPosition().y - h.y;
-      easedGround_ = groundOffset_;
-    }
-    FollowFar(h, dt);
-    NoteBox(p, mover);
-    return;
-  }
   // A trailer is as far from the player as the vehicle that tows it.
   const auto* towing = p->GetComponent<Rigidbody>();
   rb->SetDistant(towing != nullptr && towing->isDistant());
+  const glm::vec3 h = hitch->WorldHitchPoint();
   const glm::vec3 axle = o.WorldPosition();
   glm::vec3 to = h - axle;
   to.y = 0.0F;
   if (glm::length(to) < 0.1F) {
-    NoteBox(p, mover);
     return;
   }
   const glm::vec3 dir = glm::normalize(to);
@@ -660,12 +522,13 @@ void TrailerParent::FixedUpdate() {
   glm::vec3 target = h - dir * length;
   glm::vec3 v = (target - axle) / dt;
   v.y = 0.0F;
-  ground_ = GroundUnder(*this, axle, grounded_);
+  if (!rb->isDistant() || MyTurn(*this, kFarGroundEvery)) {
+    ground_ = GroundUnder(*this, axle, grounded_);
+  }
   v.y = grounded_ ? std::clamp((ground_ - axle.y) / dt * 0.5F, -4.0F, 4.0F) : -3.0F;
   const float turn = std::remainder(Yaw(dir) - Yaw(o.Forward()), 6.2831853F);
   rb->SetVelocity(v);
   rb->SetAngularVelocity({0.0F, turn / dt * 0.5F, 0.0F});
-  NoteBox(p, mover);
 }
 
 }  // namespace bv

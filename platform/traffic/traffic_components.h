@@ -1,11 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/engine/component.h"
@@ -21,13 +17,12 @@ class PhysicsWorld;
 class Rigidbody;
 class TrafficAIDriver;
 class TrafficMover;
-class TrafficRegistry;
 class TrafficWheels;
 
 /// Where the player is: traffic within `fullDetailRadius` metres (on the ground plane) of an
-/// active object carrying this drives on the full model. Farther traffic drives by the same
-/// rules on a cheaper path of its own (see TrafficMover). Without a focus all traffic is full
-/// detail.
+/// active object carrying this drives on the full model. Farther traffic drives the same
+/// way on a cheaper path: no contacts with the ground or with other far traffic, a ground
+/// ray every few steps, and fewer looks ahead. Without a focus all traffic is full detail.
 class TrafficFocus : public Component {
   BV_COMPONENT(TrafficFocus)
  public:
@@ -43,7 +38,7 @@ bool TrafficFarFromFocus(const Engine& engine, const glm::vec3& where, bool wasF
 
 // The six per-vehicle parts of a traffic vehicle. Each can be enabled and disabled on
 // its own; a vehicle moves only while its mover, follower and driver are all enabled
-// and its body is not kinematic (other than the far path's own, see TrafficMover).
+// and its body is not kinematic.
 
 /// Holds the vehicle at its ride height over the ground (one ray per step) and spins
 /// its wheels. While enabled the body floats on it instead of falling on its colliders.
@@ -58,9 +53,6 @@ class TrafficWheels : public Component {
   bool grounded() const { return grounded_; }
   /// Vertical speed (m/s) that brings the body to the ground height.
   float VerticalCorrection(float y, float dt) const;
-  /// Takes `height` (m) for the ground under the vehicle until the next ray (the far path,
-  /// which finds the ground on its own, hands it over on the way back).
-  void HoldGround(float height);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -92,15 +84,8 @@ class PathFollower : public Component {
 };
 
 /// Sets the body's velocity each step: along the heading to the follower's point at the
-/// speed the driver asks for, with limited acceleration.
-///
-/// Far from the focus the physics engine does no work for the vehicle: its body is kinematic
-/// (and distant: no contacts with the ground or far traffic) and the mover places it along its
-/// lane by pose at the same speed, the ground found by a ray every few steps and followed along
-/// the lane's own slope in between. Triggers still see it where it is, every step. A vehicle
-/// entering the far path eases onto its lane from where it was; coming back it is a dynamic
-/// body again at its speed and heading. A far vehicle that stands inside another (far traffic
-/// meets no far traffic) stays far until the two are apart.
+/// speed the driver asks for, with limited acceleration. A far vehicle that stands inside
+/// another (far traffic meets no far traffic) stays far until the two are apart.
 class TrafficMover : public Component {
   BV_COMPONENT(TrafficMover)
  public:
@@ -111,33 +96,13 @@ class TrafficMover : public Component {
   float speed() const { return speed_; }
   /// On the cheaper far path (see TrafficFocus).
   bool far() const { return far_; }
-  /// The engine's traffic it is one of, and its place there, while enabled.
-  TrafficRegistry* registry() const { return joined_ ? registry_ : nullptr; }
-  std::size_t registrySlot() const { return slot_; }
 
-  void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
 
  private:
-  void EnterFar(Rigidbody& rb, PathFollower& follower);
-  void DriveFar(PathFollower& follower, float dt);
-  void LeaveFar(Rigidbody& rb);
-  void NoteBox(const Rigidbody* rb);
-
   float speed_ = 0.0F;
   bool far_ = false;
-  // The body is kinematic because the far path made it so.
-  bool madeKinematic_ = false;
-  bool joined_ = false;
-  TrafficRegistry* registry_ = nullptr;  // the engine's, which outlives every vehicle
-  std::size_t slot_ = 0;
-  // Far path: where the vehicle stood off its lane when it went far (m, on the ground plane;
-  // radians), fading out; the ground's height over the lane's (m), as last found and as eased.
-  glm::vec2 offset_{0.0F};
-  float yawOffset_ = 0.0F;
-  float groundOffset_ = 0.0F;
-  float easedGround_ = 0.0F;
   SiblingRef<Rigidbody> body_;
   SiblingRef<PathFollower> follower_;
   SiblingRef<TrafficAIDriver> driver_;
@@ -170,8 +135,8 @@ class TrafficAIDriver : public Component {
   /// Gap from the front bumper to the nearest thing ahead in the last look (m), or a
   /// large number.
   float clearAhead() const { return clear_; }
-  /// Whether another vehicle or solid stands inside this one or its trailer (far traffic has
-  /// no contacts with far traffic, so two may drive into each other's space there).
+  /// Whether another vehicle stands inside this one's length, ahead or behind (far traffic
+  /// has no contacts with far traffic, so two may drive into each other's space there).
   bool OverlapsTraffic() const;
 
   void FixedUpdate() override;
@@ -193,7 +158,6 @@ class TrafficAIDriver : public Component {
   float turn_ = 0.0F;
   SiblingRef<Rigidbody> body_;
   SiblingRef<PathFollower> follower_;
-  SiblingRef<TrafficMover> mover_;
 };
 
 /// On a vehicle that tows: where its trailer hangs and which trailer it is.
@@ -207,42 +171,22 @@ class TrailerHitch : public Component {
 };
 
 /// On a trailer: follows the hitch of its parent vehicle like a towed trailer (the axle
-/// swings in behind the hitch) and rides on the ground. While its vehicle is on the far path
-/// so is the trailer: kinematic, placed by pose behind the hitch. Once the vehicle it was
-/// hitched to is destroyed, the trailer removes itself.
+/// swings in behind the hitch) and rides on the ground. Once the vehicle it was hitched to
+/// is destroyed, the trailer removes itself.
 class TrailerParent : public Component {
   BV_COMPONENT(TrailerParent)
  public:
   ObjectRef parent;
   /// From the hitch to the trailer's axle (its origin), metres.
   float length = 6.0F;
-  /// The trailer's own length and width (m), round its origin.
-  float bodyLength = 7.0F;
-  float bodyWidth = 1.8F;
-  /// On the far path with its vehicle.
-  bool far() const { return far_; }
 
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
 
  private:
-  void FollowFar(const glm::vec3& hitch, float dt);
-  void NoteBox(const GameObject* towing, const TrafficMover* mover);
-  const TrafficMover* TowingMover(const GameObject& towing) const;
-
   float ground_ = 0.0F;
   bool grounded_ = false;
-  bool far_ = false;
-  bool madeKinematic_ = false;
-  bool joined_ = false;
-  TrafficRegistry* registry_ = nullptr;
-  std::size_t slot_ = 0;
-  // Far path: the ground's height over the hitch's (m), as last found and as eased.
-  float groundOffset_ = 0.0F;
-  float easedGround_ = 0.0F;
-  mutable const TrafficMover* towingMover_ = nullptr;
-  mutable std::uint64_t towingMoverId_ = 0;
   SiblingRef<Rigidbody> body_;
 };
 

@@ -69,8 +69,6 @@ void BuildTrafficVehicle(GameObject& vehicle, const TrafficVehicleTemplate& tmpl
   auto& parent = trailer->AddComponent<TrailerParent>();
   parent.parent = &vehicle;
   parent.length = tmpl.trailerLength * 0.5F + 0.8F;
-  parent.bodyLength = tmpl.trailerLength;
-  parent.bodyWidth = tmpl.width;
   if (tmpl.decorateTrailer) {
     tmpl.decorateTrailer(*trailer);
   }

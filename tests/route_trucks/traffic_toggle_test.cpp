@@ -186,28 +186,6 @@ TEST_F(TrafficToggleTest, ATrailerReachedFirstWaitsFrozenForItsVehicle) {
   EXPECT_TRUE(SwitchedOn(*placed[1]));
 }
 
-// Far from the player a switched-on vehicle drives on a kinematic body: a trailer the volume
-// reaches then is still towed by a running vehicle and switches on.
-TEST_F(TrafficToggleTest, ATrailerReachedWhileItsVehicleDrivesFarSwitchesOn) {
-  GameObject& focus = engine.CreateObject("Focus");
-  focus.local().position = {0, 0, -1500};  // all traffic here drives far
-  focus.AddComponent<TrafficFocus>();
-  GameObject& vehicle = *placed[2];
-  GameObject& trailer = *placed[3];
-  vehicle.GetComponent<TrafficToggle>()->IsSetuped = true;
-  const float vehicleX = vehicle.WorldPosition().x;
-  Cover(vehicleX - 3.0F, vehicleX + 150.0F);
-  Steps(10);
-  ASSERT_TRUE(vehicle.GetComponent<TrafficMover>()->far());
-  ASSERT_TRUE(vehicle.GetComponent<Rigidbody>()->isKinematic());
-  ASSERT_FALSE(trailer.GetComponent<TrailerParent>()->enabled()) << "not set up: still off";
-  trailer.GetComponent<TrafficToggle>()->IsSetuped = true;
-  Cover(trailer.WorldPosition().x - 20.0F, vehicleX + 150.0F);
-  Steps(3);
-  EXPECT_TRUE(trailer.GetComponent<TrailerParent>()->enabled());
-  EXPECT_TRUE(trailer.FindChild(kTrafficBodyName)->activeSelf());
-}
-
 TEST_F(TrafficToggleTest, OnOrOffCopesWithAVehicleWithoutItsTrafficParts) {
   GameObject& bare = engine.CreateObject("Bare");
   GameObject& part = bare.AddChild("Part");
