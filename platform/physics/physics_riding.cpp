@@ -483,11 +483,8 @@ void PhysicsWorld::StartRiding(Rigidbody& carrier, const std::vector<Rigidbody*>
     btRigidBody& piece = *r->body_;
     const btTransform inDeck = toDeck * piece.getWorldTransform();
     r->rideOffset_ = ToGlm(inDeck.getOrigin());
+    r->hold_ = RideHold{};
     NoteHold(r->hold_, piece, *r->compound_, deck);
-    r->hold_.slip = glm::vec3(0.0F);
-    r->hold_.slipVelocity = glm::vec3(0.0F);
-    r->hold_.tilt = 0.0F;
-    r->hold_.tiltRate = 0.0F;
     btVector3 blo;
     btVector3 bhi;
     r->compound_->getAabb(inDeck, blo, bhi);
@@ -555,10 +552,7 @@ void PhysicsWorld::ReleaseRiders(Rigidbody& carrier, bool withSlip) {
     r->carrier_ = nullptr;
     r->ApplyFlags();
     piece.activate(true);
-    r->hold_.slip = glm::vec3(0.0F);
-    r->hold_.slipVelocity = glm::vec3(0.0F);
-    r->hold_.tilt = 0.0F;
-    r->hold_.tiltRate = 0.0F;
+    r->hold_ = RideHold{};
     // The object stays where it rode until the step writes the body's pose back.
     r->writtenPosition_ = p;
     r->writtenRotation_ = q;
